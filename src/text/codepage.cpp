@@ -1,0 +1,35 @@
+// Conversion of UTF-8 text to an 8-bit code page through ICU.
+#include "text/codepage.h"
+
+#include <memory>
+#include <string>
+
+#include <unicode/ucnv.h>
+#include <unicode/unistr.h>
+
+#include "text/erreurs.h"
+
+namespace morvane::text {
+
+std::string EncoderCodePage(std::string_view utf8, const char* codePage) {
+    // The arrow of the botanical key has a legible ASCII form.
+    icu::UnicodeString texte = icu::UnicodeString::fromUTF8(
+        icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
+    texte.findAndReplace(icu::UnicodeString(static_cast<UChar32>(0x2192)), icu::UnicodeString("->", -1, US_INV));
+
+    UErrorCode statut = U_ZERO_ERROR;
+    std::unique_ptr<UConverter, decltype(&ucnv_close)> conv(ucnv_open(codePage, &statut), &ucnv_close);
+    if (U_FAILURE(statut)) throw Erreur(std::string("Page de code inconnue : ") + codePage);
+    ucnv_setSubstChars(conv.get(), "?", 1, &statut);
+    statut = U_ZERO_ERROR;
+
+    std::string sortie(static_cast<std::size_t>(texte.length()) * 2 + 16, '\0');
+    const int32_t n = ucnv_fromUChars(conv.get(), sortie.data(), static_cast<int32_t>(sortie.size()),
+                                      texte.getBuffer(), texte.length(), &statut);
+    if (U_FAILURE(statut) && statut != U_STRING_NOT_TERMINATED_WARNING)
+        throw Erreur(std::string("Conversion en ") + codePage + " impossible");
+    sortie.resize(static_cast<std::size_t>(n));
+    return sortie;
+}
+
+}  // namespace morvane::text

@@ -1,0 +1,160 @@
+// Number text and number reading.
+#include "text/nombre.h"
+
+#include <charconv>
+#include <clocale>
+#include <locale.h>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "text/erreurs.h"
+
+namespace morvane::text {
+
+std::string TexteNombre(double v, std::string_view separateur) {
+    if (std::isnan(v)) return "NAN";
+    if (std::isinf(v)) return v > 0 ? "INF" : "-INF";
+    if (v == 0) return "0";  // -0 too
+
+    // printf rounds the exact binary value to 15 digits, ties to even.
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.14e", v);
+    std::string_view s(buf);
+    const bool negatif = s.front() == '-';
+    if (negatif) s.remove_prefix(1);
+    std::string chiffres;
+    chiffres.reserve(15);
+    std::size_t i = 0;
+    for (; i < s.size() && s[i] != 'e'; ++i)
+        if (s[i] != '.') chiffres += s[i];
+    const int exposant = std::atoi(s.data() + i + 1);  // value = d.ddd × 10^exposant
+    while (chiffres.size() > 1 && chiffres.back() == '0') chiffres.pop_back();
+
+    std::string r;
+    if (negatif) r += '-';
+    if (exposant >= -4 && exposant <= 14) {
+        if (exposant >= 0) {
+            const std::size_t entiers = static_cast<std::size_t>(exposant) + 1;
+            if (chiffres.size() <= entiers) {
+                r += chiffres;
+                r.append(entiers - chiffres.size(), '0');
+            } else {
+                r.append(chiffres, 0, entiers);
+                r += separateur;
+                r.append(chiffres, entiers);
+            }
+        } else {
+            r += '0';
+            r += separateur;
+            r.append(static_cast<std::size_t>(-exposant - 1), '0');
+            r += chiffres;
+        }
+    } else {
+        r += chiffres[0];
+        if (chiffres.size() > 1) {
+            r += separateur;
+            r.append(chiffres, 1);
+        }
+        r += 'E';
+        r += std::to_string(exposant);
+    }
+    return r;
+}
+
+namespace {
+
+bool estChiffre(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+std::optional<double> EssayerLireNombre(std::string_view t, std::string_view separateur) {
+    std::size_t i = 0;
+    const std::size_t n = t.size();
+    while (i < n && t[i] == ' ') ++i;
+    std::size_t fin = n;
+    while (fin > i && t[fin - 1] == ' ') --fin;
+
+    // A normalised copy that from_chars reads exactly: sign, digits, '.', digits, 'e', exponent.
+    std::string norme;
+    norme.reserve(fin - i + 4);
+    if (i < fin && (t[i] == '+' || t[i] == '-')) {
+        if (t[i] == '-') norme += '-';
+        ++i;
+    }
+    std::size_t longueurMantisse = 0;
+    bool separateurVu = false;
+    while (i < fin) {
+        if (estChiffre(t[i])) {
+            norme += t[i];
+            ++i;
+            ++longueurMantisse;
+        } else if (!separateurVu && !separateur.empty() && t.substr(i, separateur.size()) == separateur) {
+            if (longueurMantisse == 0) norme += '0';  // from_chars wants a digit first
+            norme += '.';
+            i += separateur.size();
+            separateurVu = true;
+            ++longueurMantisse;
+        } else {
+            break;
+        }
+    }
+    if (longueurMantisse == 0) return std::nullopt;
+    if (norme.back() == '.') norme += '0';
+    if (i < fin && (t[i] == 'e' || t[i] == 'E')) {
+        ++i;
+        std::string exposant = "e";
+        if (i < fin && (t[i] == '+' || t[i] == '-')) {
+            exposant += t[i];
+            ++i;
+        }
+        std::size_t debut = i;
+        while (i < fin && estChiffre(t[i])) ++i;
+        if (i > debut) {
+            // Leading zeros say nothing; beyond nine digits the value has long
+            // overflowed or underflowed, so the exponent saturates.
+            while (debut + 1 < i && t[debut] == '0') ++debut;
+            if (i - debut > 9)
+                exposant += "999999999";
+            else
+                exposant += t.substr(debut, i - debut);
+            norme += exposant;
+        }
+    }
+    if (i != fin) return std::nullopt;
+
+    double valeur = 0;
+    const auto [ptr, ec] = std::from_chars(norme.data(), norme.data() + norme.size(), valeur);
+    if (ptr != norme.data() + norme.size()) return std::nullopt;
+    if (ec == std::errc::result_out_of_range) {
+        // from_chars leaves the value untouched here: strtod in the C locale tells
+        // overflow (not a number) from underflow (reads as a signed zero).
+        static const locale_t localeC = newlocale(LC_ALL_MASK, "C", nullptr);
+        const double v = strtod_l(norme.c_str(), nullptr, localeC);
+        if (std::isinf(v)) return std::nullopt;
+        return v;
+    }
+    if (ec != std::errc()) return std::nullopt;
+    if (std::isinf(valeur)) return std::nullopt;
+    return valeur;
+}
+
+double LireNombre(std::string_view texte, std::string_view separateur) {
+    if (auto v = EssayerLireNombre(texte, separateur)) return *v;
+    throw ErreurConversion(std::string(texte));
+}
+
+double corrigeSeparateurDecimal(std::string_view s, std::string_view separateur) {
+    std::string corrige;
+    corrige.reserve(s.size());
+    for (char c : s) {
+        if (c == '.' || c == ',')
+            corrige += separateur;
+        else
+            corrige += c;
+    }
+    return LireNombre(corrige, separateur);
+}
+
+}  // namespace morvane::text

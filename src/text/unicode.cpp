@@ -1,0 +1,136 @@
+// UTF-8 decoding with replacement, trimming, and case-insensitive label keys (ICU).
+#include "text/unicode.h"
+
+#include <unicode/uchar.h>
+#include <unicode/ustring.h>
+#include <unicode/utf16.h>
+#include <unicode/utf8.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace morvane::text {
+
+namespace {
+
+// Appends the UTF-8 of code point c (a valid scalar value or U+FFFD).
+void ajouterCodePoint(std::string& sortie, UChar32 c) {
+    char buf[U8_MAX_LENGTH];
+    int32_t n = 0;
+    UBool erreur = false;
+    U8_APPEND(buf, n, U8_MAX_LENGTH, c, erreur);
+    (void)erreur;  // c is always encodable
+    sortie.append(buf, static_cast<std::size_t>(n));
+}
+
+// Valid UTF-8 up to the first U+0000; each ill-formed subsequence becomes U+FFFD.
+std::string depuisUtf8(std::string_view octets) {
+    std::string sortie;
+    sortie.reserve(octets.size());
+    const auto* s = reinterpret_cast<const uint8_t*>(octets.data());
+    const int64_t longueur = static_cast<int64_t>(octets.size());
+    int64_t i = 0;
+    while (i < longueur) {
+        // ASCII runs are by far the common case: copy them without decoding.
+        int64_t j = i;
+        while (j < longueur && s[j] < 0x80 && s[j] != 0) ++j;
+        sortie.append(octets.data() + i, static_cast<std::size_t>(j - i));
+        i = j;
+        if (i >= longueur || s[i] == 0) break;
+        const int64_t debut = i;
+        UChar32 c = 0;
+        // U8_NEXT works on int32 lengths; a window of 4 bytes is enough for one code point.
+        const int32_t fenetre = static_cast<int32_t>(std::min<int64_t>(4, longueur - i));
+        int32_t k = 0;
+        U8_NEXT(s + debut, k, fenetre, c);
+        i = debut + k;
+        ajouterCodePoint(sortie, c < 0 ? 0xFFFD : c);
+    }
+    return sortie;
+}
+
+std::string depuisUtf16(std::string_view octets, bool petitBoutiste) {
+    std::string sortie;
+    sortie.reserve(octets.size());
+    const std::size_t n = octets.size() / 2;
+    auto unite = [&](std::size_t k) -> char16_t {
+        const auto a = static_cast<uint8_t>(octets[2 * k]);
+        const auto b = static_cast<uint8_t>(octets[2 * k + 1]);
+        return petitBoutiste ? static_cast<char16_t>(a | (b << 8)) : static_cast<char16_t>((a << 8) | b);
+    };
+    std::size_t k = 0;
+    while (k < n) {
+        UChar32 c = unite(k++);
+        if (c == 0) return sortie;
+        if (U16_IS_LEAD(c) && k < n && U16_IS_TRAIL(unite(k))) {
+            c = U16_GET_SUPPLEMENTARY(c, unite(k));
+            ++k;
+        } else if (U16_IS_SURROGATE(c)) {
+            c = 0xFFFD;
+        }
+        ajouterCodePoint(sortie, c);
+    }
+    if (octets.size() % 2 != 0) ajouterCodePoint(sortie, 0xFFFD);  // a dangling byte
+    return sortie;
+}
+
+}  // namespace
+
+std::string DecoderFichierTexte(std::string_view octets) {
+    if (octets.starts_with("\xEF\xBB\xBF")) return depuisUtf8(octets.substr(3));
+    if (octets.starts_with("\xFF\xFE")) return depuisUtf16(octets.substr(2), true);
+    if (octets.starts_with("\xFE\xFF")) return depuisUtf16(octets.substr(2), false);
+    return depuisUtf8(octets);
+}
+
+std::string_view Trim(std::string_view s) {
+    std::size_t debut = 0, fin = s.size();
+    while (debut < fin && static_cast<unsigned char>(s[debut]) <= 0x20) ++debut;
+    while (fin > debut && static_cast<unsigned char>(s[fin - 1]) <= 0x20) --fin;
+    return s.substr(debut, fin - debut);
+}
+
+std::string CleSansCasse(std::string_view utf8, const Regional& regional) {
+    const uint32_t options = (regional.langue == "tr" || regional.langue == "az")
+                                 ? U_FOLD_CASE_EXCLUDE_SPECIAL_I
+                                 : U_FOLD_CASE_DEFAULT;
+    std::string cle;
+    cle.reserve(utf8.size());
+    const auto* s = reinterpret_cast<const uint8_t*>(utf8.data());
+    const int32_t n = static_cast<int32_t>(utf8.size());
+    int32_t i = 0;
+    while (i < n) {
+        UChar32 c = 0;
+        U8_NEXT(s, i, n, c);
+        ajouterCodePoint(cle, c < 0 ? 0xFFFD : u_foldCase(c, options));
+    }
+    return cle;
+}
+
+bool EgauxSansCasse(std::string_view a, std::string_view b, const Regional& regional) {
+    return CleSansCasse(a, regional) == CleSansCasse(b, regional);
+}
+
+std::u16string VersUtf16(std::string_view utf8) {
+    std::u16string r;
+    r.reserve(utf8.size());
+    const auto* s = reinterpret_cast<const uint8_t*>(utf8.data());
+    const int32_t n = static_cast<int32_t>(utf8.size());
+    int32_t i = 0;
+    while (i < n) {
+        UChar32 c = 0;
+        U8_NEXT(s, i, n, c);
+        if (c < 0) c = 0xFFFD;
+        if (c <= 0xFFFF) {
+            r += static_cast<char16_t>(c);
+        } else {
+            r += static_cast<char16_t>(U16_LEAD(c));
+            r += static_cast<char16_t>(U16_TRAIL(c));
+        }
+    }
+    return r;
+}
+
+}  // namespace morvane::text

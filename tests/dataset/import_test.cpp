@@ -1,0 +1,207 @@
+// ProcessCSVFile: the dataset after an import, its rejections and its errors.
+#include "dataset/import.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+
+#include "text/erreurs.h"
+
+namespace morvane::dataset {
+namespace {
+
+const text::Regional fr{",", "fr"};
+constexpr double inf = std::numeric_limits<double>::infinity();
+
+ResultatImport importer(Dataset& ds, const std::string& contenu) { return ImporterOctets(ds, contenu, fr); }
+
+std::string messageDe(Dataset& ds, const std::string& contenu) {
+    try {
+        importer(ds, contenu);
+    } catch (const Erreur& e) {
+        return e.what();
+    }
+    return "(aucune erreur)";
+}
+
+Dataset avecPrecedent() {
+    Dataset ds;
+    importer(ds, "genre;espece;a;b;c\nX;y;1;2;3\n");
+    ds.CaracteresOK = {0, 1, 2};
+    ds.minecarts = {0.1, 0.1, 0.1};
+    return ds;
+}
+
+TEST(Import, TableOrdinaire) {
+    Dataset ds;
+    const auto r = importer(ds,
+                            "genre;espece;L;l;H\r\n"
+                            "Rosa;alba;2;1,5;/\r\n"
+                            "Rosa;canina;5;;20\r\n"
+                            "Rosa;alba;3;1,8;12\r\n");
+    EXPECT_FALSE(r.rejet);
+    EXPECT_EQ(ds.mesures, (std::vector<std::string>{"L", "l", "H"}));
+    EXPECT_EQ(ds.SpeciesList, (std::vector<std::string>{"Rosa alba", "Rosa canina"}));
+    ASSERT_EQ(ds.specimens.size(), 3u);
+    EXPECT_EQ(ds.specimens[0].espece, "Rosa alba");
+    EXPECT_EQ(ds.specimens[0].caracteres, (std::vector<double>{2, 1.5, -1}));
+    EXPECT_EQ(ds.specimens[1].caracteres, (std::vector<double>{5, -1, 20}));
+    EXPECT_EQ(ds.specimens[0].id, 2);
+    EXPECT_EQ(ds.specimens[2].id, 4);
+    EXPECT_EQ(ds.min_[0], (std::vector<double>{2, 1.5, 12}));
+    EXPECT_EQ(ds.max_[0], (std::vector<double>{3, 1.8, 12}));
+    EXPECT_EQ(ds.min_[1], (std::vector<double>{5, inf, 20}));
+    EXPECT_EQ(ds.max_[1], (std::vector<double>{5, -inf, 20}));
+    EXPECT_EQ(ds.csv.size(), 4u);
+}
+
+TEST(Import, CellulesNombres) {
+    Dataset ds;
+    const auto r = importer(ds,
+                            "genre;espece;a;b;c;d;e;f;g\n"
+                            "G;s;12,5;12.5;1,5E2;,;-;1e;-0,25\n");
+    EXPECT_EQ(ds.specimens[0].caracteres, (std::vector<double>{12.5, -1, 150, 0, -1, 1, -0.25}));
+    EXPECT_EQ(ds.min_[0][1], inf);  // 12.5 with a point is not in the range
+    EXPECT_EQ(r.cellulesNonNumeriques, 2u);
+}
+
+TEST(Import, MoinsUnEstInconnuMaisCompteDansLesBornes) {
+    Dataset ds;
+    importer(ds, "genre;espece;a;b;c\nG;s;-1;4;\n");
+    EXPECT_EQ(ds.specimens[0].caracteres[0], -1);
+    EXPECT_EQ(ds.min_[0][0], -1);
+    EXPECT_EQ(ds.max_[0][0], -1);
+}
+
+TEST(Import, LignesPlusLonguesOuPlusCourtes) {
+    Dataset ds;
+    importer(ds, "genre;espece;a;b;c\nG;s;1;2;3;99\nG;s;4\n");
+    EXPECT_EQ(ds.specimens[0].caracteres, (std::vector<double>{1, 2, 3, 99}));
+    EXPECT_EQ(ds.specimens[1].caracteres, (std::vector<double>{4}));
+    EXPECT_EQ(ds.min_[0], (std::vector<double>{1, 2, 3}));
+    EXPECT_EQ(ds.max_[0], (std::vector<double>{4, 2, 3}));
+}
+
+TEST(Import, EspecesEgalesSansCasse) {
+    Dataset ds;
+    importer(ds, "genre;espece;a;b;c\nQuercus;robur;1;;\nquercus;Robur;5;;\nQuercus;;2;;\n;robur;3;;\n");
+    EXPECT_EQ(ds.SpeciesList, (std::vector<std::string>{"Quercus robur", "Quercus", "robur"}));
+    EXPECT_EQ(ds.specimens[1].espece, "quercus Robur");
+    EXPECT_EQ(ds.min_[0][0], 1);
+    EXPECT_EQ(ds.max_[0][0], 5);
+}
+
+TEST(Import, EnTeteAccepteOuRejete) {
+    const struct {
+        const char* entete;
+        std::optional<std::string> rejet;
+    } cas[] = {
+        {"genre;espece;a;b;c", std::nullopt},
+        {"\xEF\xBB\xBFgenre;espece;a;b;c", std::nullopt},
+        {" genre ;\"espece\";a;b;c", std::nullopt},
+        {"\"genre\";espece;a;b;c", std::nullopt},
+        {"Genre;espece;a;b;c", MessageTitres},
+        {"genre;Espece;a;b;c", MessageTitres},
+        {"nom", MessageTitres},
+        {"genre;espece;a;b", MessageColonnes},
+    };
+    for (const auto& c : cas) {
+        Dataset ds = avecPrecedent();
+        const auto r = importer(ds, std::string(c.entete) + "\nG;s;1;2;3\n");
+        EXPECT_EQ(r.rejet, c.rejet) << c.entete;
+        if (c.rejet) {
+            EXPECT_FALSE(ds.Columns.empty());
+            EXPECT_EQ(ds.csv.size(), 2u);
+            EXPECT_TRUE(ds.mesures.empty());
+            EXPECT_TRUE(ds.specimens.empty());
+            EXPECT_TRUE(ds.SpeciesList.empty());
+            EXPECT_TRUE(ds.min_.empty());
+            // The derived lists are the caller's to replace.
+            EXPECT_EQ(ds.CaracteresOK.size(), 3u);
+        }
+    }
+}
+
+TEST(Import, Erreurs) {
+    const struct {
+        std::string contenu;
+        const char* message;
+    } cas[] = {
+        {"", "Index de liste hors limites (0)"},
+        {"\xEF\xBB\xBF", "Index de liste hors limites (0)"},
+        {"\n", "Index de liste hors limites (0)"},
+        {"genre", "Index de liste hors limites (1)"},
+        {"genre;espece;a;b;c\nG;s;1;2;3\n\nG;s;1;2;3", "Index de liste hors limites (0)"},
+        {"genre;espece;a;b;c\nG;s;1;2;3\nseul\n", "Index de liste hors limites (1)"},
+        {"genre;espece;a;b;c\nG;s;1;2;3\n\n", "Index de liste hors limites (0)"},
+    };
+    for (const auto& c : cas) {
+        Dataset ds = avecPrecedent();
+        EXPECT_EQ(messageDe(ds, c.contenu), c.message) << c.contenu;
+    }
+}
+
+TEST(Import, LigneVideLaisseLesSpecimensPrecedents) {
+    Dataset ds = avecPrecedent();
+    EXPECT_THROW(importer(ds, "genre;espece;a;b;c\nG;s;1;2;3\nH;t;1;2;3\n\nG;s;1;2;3\n"), ErreurIndexListe);
+    EXPECT_EQ(ds.mesures.size(), 3u);
+    EXPECT_EQ(ds.specimens.size(), 2u);
+    EXPECT_EQ(ds.SpeciesList.size(), 2u);
+    EXPECT_TRUE(ds.min_.empty());
+    EXPECT_TRUE(ds.max_.empty());
+}
+
+TEST(Import, EnTeteSeul) {
+    Dataset ds;
+    const auto r = importer(ds, "genre;espece;a;b;c\r\n");
+    EXPECT_FALSE(r.rejet);
+    EXPECT_EQ(ds.mesures.size(), 3u);
+    EXPECT_TRUE(ds.specimens.empty());
+    EXPECT_TRUE(ds.SpeciesList.empty());
+}
+
+TEST(Import, FinsDeLigneEtNul) {
+    Dataset ds;
+    importer(ds, std::string("genre;espece;a;b;c\rG;s;1;2;3\r\nG;t;4;5;6\nG;u;7;8;9\0G;v;1;1;1\n", 60));
+    ASSERT_EQ(ds.specimens.size(), 3u);
+    EXPECT_EQ(ds.specimens[1].espece, "G t");
+    EXPECT_EQ(ds.specimens[2].id, 4);
+}
+
+TEST(Import, FichierIllisible) {
+    Dataset ds = avecPrecedent();
+    const std::string chemin = "/nonexistent-dir/absent.csv";
+    try {
+        ProcessCSVFile(ds, chemin, fr);
+        FAIL();
+    } catch (const ErreurOuverture& e) {
+        EXPECT_STREQ(e.what(),
+                     "Impossible d'ouvrir le fichier \"/nonexistent-dir/absent.csv\". Le fichier spécifié "
+                     "est introuvable.");
+    }
+    EXPECT_TRUE(ds.specimens.empty());
+    EXPECT_TRUE(ds.mesures.empty());
+    EXPECT_TRUE(ds.csv.empty());
+    const auto dossier = std::filesystem::temp_directory_path();
+    EXPECT_THROW(ProcessCSVFile(ds, dossier.string(), fr), ErreurOuverture);
+}
+
+TEST(Import, SecondImportEffaceLePremier) {
+    Dataset ds = avecPrecedent();
+    const auto chemin = std::filesystem::temp_directory_path() / "morvane_import_test.csv";
+    {
+        std::ofstream f(chemin, std::ios::binary);
+        f << "genre;espece;p;q;r;s\nA;b;1;2;3;4\n";
+    }
+    ProcessCSVFile(ds, chemin.string(), fr);
+    std::filesystem::remove(chemin);
+    EXPECT_EQ(ds.mesures.size(), 4u);
+    EXPECT_EQ(ds.SpeciesList, (std::vector<std::string>{"A b"}));
+    EXPECT_EQ(ds.specimens.size(), 1u);
+}
+
+}  // namespace
+}  // namespace morvane::dataset

@@ -1,0 +1,152 @@
+// Number text and number reading, with the French comma.
+#include "text/nombre.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "text/erreurs.h"
+
+namespace morvane::text {
+namespace {
+
+TEST(TexteNombre, ReglesDePositionEtDeNotationScientifique) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double valeur;
+        const char* attendu;
+    } cas[] = {
+        {6.5, "6,5"},
+        {3.0, "3"},
+        {-1, "-1"},
+        {0, "0"},
+        {-0.0, "0"},
+        {0.0001, "0,0001"},
+        {0.00001, "1E-5"},
+        {0.000123, "0,000123"},
+        {123456789012345.0, "123456789012345"},
+        {1e15, "1E15"},
+        {1234567890123456.0, "1,23456789012346E15"},
+        {-2.5e-7, "-2,5E-7"},
+        {1.1, "1,1"},
+        {0.1 + 0.2, "0,3"},
+        {1.0 / 3.0, "0,333333333333333"},
+        {2.0 / 3.0, "0,666666666666667"},
+        {1.7976931348623157e308, "1,79769313486232E308"},
+        {-1.7976931348623157e308, "-1,79769313486232E308"},
+        {4.9406564584124654e-324, "4,94065645841247E-324"},
+        {999999999999999.9, "1E15"},
+        {100, "100"},
+        {1e14, "100000000000000"},
+        {inf, "INF"},
+        {-inf, "-INF"},
+        // The exact binary value of 0.5000000000000005 lies above the tie.
+        {1.0000000000000025, "1"},
+        // Exact ties at the 16th digit go to even.
+        {1000000000000005.0, "1E15"},
+        {1000000000000015.0, "1,00000000000002E15"},
+        {-1000000000000025.0, "-1,00000000000002E15"},
+    };
+    for (const auto& c : cas) EXPECT_EQ(TexteNombre(c.valeur, ","), c.attendu) << c.valeur;
+    EXPECT_EQ(TexteNombre(6.5, "."), "6.5");
+}
+
+TEST(LireNombre, GrammaireDesCellules) {
+    const struct {
+        const char* texte;
+        std::optional<double> attendu;
+    } cas[] = {
+        {"12,5", 12.5},
+        {"12.5", std::nullopt},
+        {"1,5E2", 150},
+        {",", 0},
+        {"-", std::nullopt},
+        {"+", std::nullopt},
+        {"1e", 1},
+        {"1E+", 1},
+        {"-0,25", -0.25},
+        {"5,", 5},
+        {",5", 0.5},
+        {"+3", 3},
+        {"  7  ", 7},
+        {"\t7", std::nullopt},
+        {"1 000", std::nullopt},
+        {"1,5,2", std::nullopt},
+        {"e5", std::nullopt},
+        {",e5", 0},
+        {"INF", std::nullopt},
+        {"NAN", std::nullopt},
+        {"0x10", std::nullopt},
+        {"", std::nullopt},
+        {"1e-3", 0.001},
+        {"0,1", 0.1},
+        {"1e999999999", std::nullopt},
+        {"1e308", 1e308},
+        {"2e308", std::nullopt},
+        {"1e-999999999", 0},
+        {"0,0000000000000000001", 1e-19},
+        {"4,9406564584124654E-324", 4.9406564584124654e-324},
+        {"1e-400", 0},
+        {"00000000000000000000000000001", 1},
+        {"1e0000000000000000000002", 100},
+        {"-1", -1},
+    };
+    for (const auto& c : cas) {
+        const auto v = EssayerLireNombre(c.texte, ",");
+        EXPECT_EQ(v.has_value(), c.attendu.has_value()) << c.texte;
+        if (v && c.attendu) {
+            EXPECT_EQ(*v, *c.attendu) << c.texte;
+        }
+    }
+}
+
+TEST(LireNombre, MoinsZeroEstNegatif) {
+    const double v = LireNombre("-0", ",");
+    EXPECT_EQ(v, 0);
+    EXPECT_TRUE(std::signbit(v));
+    EXPECT_EQ(TexteNombre(v, ","), "0");
+}
+
+TEST(LireNombre, DonneLeDoubleLePlusProche) {
+    // Exactly halfway between two doubles: ties to even.
+    EXPECT_EQ(LireNombre("9007199254740993", ","), 9007199254740992.0);
+    EXPECT_EQ(LireNombre("0,1", ","), 0.1);
+    EXPECT_EQ(LireNombre("2,2250738585072011e-308", ","), 2.2250738585072011e-308);
+}
+
+TEST(LireNombre, RejetPorteLeTexte) {
+    try {
+        LireNombre("abc", ",");
+        FAIL();
+    } catch (const ErreurConversion& e) {
+        EXPECT_STREQ(e.what(), "'abc' n'est pas une valeur en virgule flottante correcte");
+    }
+}
+
+TEST(LireNombre, AllerRetourParLeTexte) {
+    for (double v : {0.1, 1.5, 89.5575, 1234.5678, 1e-7, 6.02e23, -3.25}) {
+        const double relu = LireNombre(TexteNombre(v, ","), ",");
+        EXPECT_EQ(TexteNombre(relu, ","), TexteNombre(v, ","));
+    }
+}
+
+TEST(CorrigeSeparateurDecimal, PointEtVirguleAcceptes) {
+    EXPECT_EQ(corrigeSeparateurDecimal("2.5", ","), 2.5);
+    EXPECT_EQ(corrigeSeparateurDecimal("2,5", ","), 2.5);
+    EXPECT_EQ(corrigeSeparateurDecimal("0.25", "."), 0.25);
+    EXPECT_EQ(corrigeSeparateurDecimal("1e-3", ","), 0.001);
+    EXPECT_EQ(corrigeSeparateurDecimal(".", ","), 0);
+    EXPECT_EQ(corrigeSeparateurDecimal(",", ","), 0);
+    EXPECT_THROW(corrigeSeparateurDecimal("1 000", ","), ErreurConversion);
+    EXPECT_THROW(corrigeSeparateurDecimal("", ","), ErreurConversion);
+    try {
+        corrigeSeparateurDecimal("1.5,2", ",");
+        FAIL();
+    } catch (const ErreurConversion& e) {
+        EXPECT_STREQ(e.what(), "'1,5,2' n'est pas une valeur en virgule flottante correcte");
+    }
+}
+
+}  // namespace
+}  // namespace morvane::text

@@ -1,0 +1,65 @@
+// Decoding, trimming, case rules, code page, regional settings.
+#include "text/unicode.h"
+
+#include <gtest/gtest.h>
+
+#include "text/codepage.h"
+#include "text/regional.h"
+
+namespace morvane::text {
+namespace {
+
+TEST(DecoderFichierTexte, Cas) {
+    const struct {
+        std::string octets;
+        std::string attendu;
+    } cas[] = {
+        {"\xEF\xBB\xBFgenre", "genre"},
+        {"ab\xFF" "cd", "ab\xEF\xBF\xBD" "cd"},
+        {"\xC3\xA9t\xC3", "\xC3\xA9t\xEF\xBF\xBD"},
+        {std::string("ab\0cd", 5), "ab"},
+        {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // an encoded surrogate
+        {std::string("\xFF\xFEg\0\xE9\0", 6), "g\xC3\xA9"},         // UTF-16 LE
+        {std::string("\xFE\xFF\0g\0\xE9", 6), "g\xC3\xA9"},         // UTF-16 BE
+        {std::string("\xFF\xFEg\0\0\0h\0", 8), "g"},
+        {"", ""},
+        {"\xEF\xBB\xBF", ""},
+    };
+    for (const auto& c : cas) EXPECT_EQ(DecoderFichierTexte(c.octets), c.attendu);
+}
+
+TEST(Trim, RetireJusquAEspaceMaisPasEspaceInsecable) {
+    EXPECT_EQ(Trim(" \t\r a b \x01"), "a b");
+    EXPECT_EQ(Trim("\xC2\xA0x\xC2\xA0"), "\xC2\xA0x\xC2\xA0");
+    EXPECT_EQ(Trim("   "), "");
+}
+
+TEST(EgauxSansCasse, ReglesDeLaLocale) {
+    const Regional fr{",", "fr"};
+    EXPECT_TRUE(EgauxSansCasse("Quercus robur", "quercus Robur", fr));
+    EXPECT_TRUE(EgauxSansCasse("Érable", "érable", fr));
+    EXPECT_FALSE(EgauxSansCasse("Quercus robur", "Quercus\xC2\xA0robur", fr));
+    EXPECT_FALSE(EgauxSansCasse("Erable", "Érable", fr));
+    const Regional tr{",", "tr"};
+    EXPECT_TRUE(EgauxSansCasse("I", "\xC4\xB1", tr));   // I ~ dotless i
+    EXPECT_FALSE(EgauxSansCasse("I", "i", tr));
+    EXPECT_TRUE(EgauxSansCasse("I", "i", fr));
+}
+
+TEST(EncoderCodePage, Windows1252LisibleSansBom) {
+    EXPECT_EQ(EncoderCodePage("é → Rosa\r\n"), "\xE9 -> Rosa\r\n");
+    EXPECT_EQ(EncoderCodePage("α"), "?");
+    EXPECT_EQ(EncoderCodePage(""), "");
+    EXPECT_EQ(EncoderCodePage("œ€"), "\x9C\x80");
+}
+
+TEST(Regional, SeparateurSelonLaLocale) {
+    EXPECT_EQ(RegionalPour("fr_FR.UTF-8").separateurDecimal, ",");
+    EXPECT_EQ(RegionalPour("fr_FR.UTF-8").langue, "fr");
+    EXPECT_EQ(RegionalPour("en_US.UTF-8").separateurDecimal, ".");
+    EXPECT_EQ(RegionalPour("C").separateurDecimal, ".");
+    EXPECT_EQ(RegionalPour("de_DE@euro").separateurDecimal, ",");
+}
+
+}  // namespace
+}  // namespace morvane::text

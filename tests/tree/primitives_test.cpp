@@ -1,0 +1,143 @@
+// Tree nodes, the species-count map and the split primitives.
+#include "tree/primitives.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "text/erreurs.h"
+#include "tree/dictionnaire_especes.h"
+#include "tree/lookup3.h"
+#include "tree/noeud.h"
+
+namespace morvane::tree {
+namespace {
+
+using dataset::TSpecimen;
+
+std::vector<TSpecimen> table(std::initializer_list<std::pair<const char*, std::vector<double>>> lignes) {
+    std::vector<TSpecimen> t;
+    std::int32_t id = 2;
+    for (const auto& [espece, valeurs] : lignes) t.push_back(TSpecimen{espece, valeurs, id++});
+    return t;
+}
+
+std::vector<std::int32_t> ids(const ListeSpecimens& l) {
+    std::vector<std::int32_t> r;
+    for (const auto* s : l) r.push_back(s->id);
+    return r;
+}
+
+TEST(Lookup3, ValeursDAutoTestPubliees) {
+    EXPECT_EQ(hashlittle("", 0, 0), 0xdeadbeefU);
+    const char* phrase = "Four score and seven years ago";
+    EXPECT_EQ(hashlittle(phrase, 30, 0), 0x17770551U);
+    EXPECT_EQ(hashlittle(phrase, 30, 1), 0xcd628161U);
+}
+
+TEST(HashEspece, UnitesUtf16PetitBoutisteSur31BitsPlusUn) {
+    const char16_t unites[] = u"Rosa";
+    const std::uint32_t h = hashlittle(unites, 8, 0);
+    EXPECT_EQ(HashEspece("Rosa"), ((h & 0x7FFFFFFFU) + 1) & 0x7FFFFFFFU);
+    EXPECT_EQ(HashEspece(""), ((0xdeadbeefU & 0x7FFFFFFFU) + 1) & 0x7FFFFFFFU);
+    const char16_t e[] = u"\u00E9";
+    EXPECT_EQ(HashEspece("\xC3\xA9"), ((hashlittle(e, 2, 0) & 0x7FFFFFFFU) + 1) & 0x7FFFFFFFU);
+}
+
+// The walk visits slots in order, which is neither insertion nor alphabetical order.
+std::vector<std::string> ordreDeParcours(const std::vector<std::string>& cles) {
+    DictionnaireEspeces<int> d;
+    for (const auto& c : cles) ++d.Obtenir(c);
+    std::vector<std::string> ordre;
+    d.Parcourir([&](const std::string& cle, int) { ordre.push_back(cle); });
+    return ordre;
+}
+
+TEST(DictionnaireEspeces, ParcoursSelonLesCasesEtCroissance) {
+    // Home slots (hash & 3, hash & 7): Rosa canina 0/0, Iris virginica 0/0,
+    // Rosa alba 0/4, A 2/2, D 3/3, Iris versicolor 2/2.
+    EXPECT_EQ(ordreDeParcours({"D", "Iris versicolor"}), (std::vector<std::string>{"Iris versicolor", "D"}));
+    // The fourth key grows the table to 8 slots; the three first are re-inserted in
+    // their old slot order, so Rosa alba moves to slot 4 and A takes slot 2.
+    EXPECT_EQ(ordreDeParcours({"Rosa canina", "Iris virginica", "Rosa alba", "A"}),
+              (std::vector<std::string>{"Rosa canina", "Iris virginica", "A", "Rosa alba"}));
+    EXPECT_EQ(ordreDeParcours({"Rosa canina", "Iris virginica", "Rosa alba"}),
+              (std::vector<std::string>{"Rosa canina", "Iris virginica", "Rosa alba"}));
+}
+
+TEST(FreeArbre, ContratEtArbreProfond) {
+    PNoeud n;
+    FreeArbre(n);
+    EXPECT_EQ(n, nullptr);
+    n = std::make_unique<TNoeud>();
+    n->IsFeuille = true;
+    FreeArbre(n);
+    EXPECT_EQ(n, nullptr);
+    FreeArbre(n);
+    // A chain far deeper than any build must not exhaust the stack.
+    PNoeud racine = std::make_unique<TNoeud>();
+    TNoeud* courant = racine.get();
+    for (int i = 0; i < 1'000'000; ++i) {
+        courant->Droite = std::make_unique<TNoeud>();
+        courant->Gauche = std::make_unique<TNoeud>();
+        courant->Gauche->IsFeuille = true;
+        courant = courant->Droite.get();
+    }
+    courant->IsFeuille = true;
+    FreeArbre(racine);
+    EXPECT_EQ(racine, nullptr);
+}
+
+TEST(HasCaractereConnu, Cas) {
+    EXPECT_FALSE(HasCaractereConnu({}));
+    EXPECT_FALSE(HasCaractereConnu({-1, -1}));
+    EXPECT_TRUE(HasCaractereConnu({-1, 0}));
+    EXPECT_TRUE(HasCaractereConnu({-2}));
+}
+
+TEST(SplitSpecimens, TroisVoiesEtAjout) {
+    const auto t = table({{"A", {1}}, {"A", {-1}}, {"B", {2}}, {"B", {3}}, {"C", {-2}}});
+    const auto l = dataset::Liste(t);
+    ListeSpecimens g, d, inc;
+    SplitSpecimens(l, 0, 2, g, d, inc);
+    EXPECT_EQ(ids(g), (std::vector<std::int32_t>{2, 4, 6}));
+    EXPECT_EQ(ids(d), (std::vector<std::int32_t>{5}));
+    EXPECT_EQ(ids(inc), (std::vector<std::int32_t>{3}));
+    SplitSpecimens(l, 0, -1, g, d, inc);  // -1 is unknown whatever the threshold
+    EXPECT_EQ(ids(inc), (std::vector<std::int32_t>{3, 3}));
+    EXPECT_EQ(g.size(), 4u);
+    EXPECT_THROW(SplitSpecimens(l, 1, 0, g, d, inc), ErreurHorsLimites);
+    EXPECT_THROW(SplitSpecimens(l, -1, 0, g, d, inc), ErreurHorsLimites);
+}
+
+TEST(EspeceMajoritaire, Cas) {
+    EXPECT_EQ(EspeceMajoritaire({}), "");
+    // A tie goes to the first in the walk: neither the first in the list nor in the alphabet.
+    const auto t = table({{"D", {}}, {"Iris versicolor", {}}, {"Iris versicolor", {}}, {"D", {}}, {"d", {}}});
+    const auto l = dataset::Liste(t);
+    EXPECT_EQ(EspeceMajoritaire(l), "Iris versicolor");
+    EXPECT_EQ(EspeceMajoritaire({l[0], l[3], l[4]}), "D");
+    EXPECT_EQ(EspeceMajoritaire({l[4]}), "d");
+}
+
+TEST(IsSplitRespectantLesEspeces, Cas) {
+    const auto t = table({{"A", {}}, {"B", {}}, {"a", {}}, {"A", {}}});
+    const auto l = dataset::Liste(t);
+    EXPECT_TRUE(IsSplitRespectantLesEspeces({}, l));
+    EXPECT_TRUE(IsSplitRespectantLesEspeces(l, {}));
+    EXPECT_TRUE(IsSplitRespectantLesEspeces({l[0], l[1]}, {l[2]}));
+    EXPECT_FALSE(IsSplitRespectantLesEspeces({l[0], l[1]}, {l[2], l[3]}));
+}
+
+TEST(Bornes, Cas) {
+    const auto t = table({{"A", {-1}}, {"A", {4}}, {"A", {2.5}}});
+    const auto l = dataset::Liste(t);
+    EXPECT_EQ(BorneMin(l, 0), 2.5);
+    EXPECT_EQ(BorneMax(l, 0), 4);
+    EXPECT_EQ(BorneMin({}, 0), -1);
+    EXPECT_EQ(BorneMax({l[0]}, 0), -1);
+    EXPECT_THROW(BorneMin(l, 1), ErreurHorsLimites);
+}
+
+}  // namespace
+}  // namespace morvane::tree
