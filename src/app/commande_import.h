@@ -1,0 +1,30 @@
+// The import command: read the file, then derive the usable characters and gaps.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "dataset/dataset.h"
+#include "text/regional.h"
+
+namespace morvane::app {
+
+struct ResultatImportCommande {
+    // The message boxes to show, in order: a rejection of the header, then
+    // "Erreur : " + CR + the message of an error. Empty when all went well.
+    std::vector<std::string> messages;
+    bool reussi = false;                    // every step ran to its end without rejection or error
+    std::size_t cellulesNonNumeriques = 0;  // value cells read as unknown because not numbers
+};
+
+// ProcessCSVFile, then CaracteresUtilisables into CaracteresOK and CalculerMinEcarts
+// into minecarts. An error in any step leaves no table to build from: specimens,
+// CaracteresOK and minecarts are emptied.
+ResultatImportCommande ImporterFichier(dataset::Dataset& ds, const std::string& chemin,
+                                       const text::Regional& regional);
+
+// The status line after an import: what was read, in French.
+std::string TexteResume(const dataset::Dataset& ds, std::size_t cellulesNonNumeriques);
+
+}  // namespace morvane::app

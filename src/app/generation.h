@@ -1,0 +1,34 @@
+// Generating a key: the 10-specimen check, the build, the rendering, the release.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "dataset/dataset.h"
+
+namespace morvane::app {
+
+inline constexpr const char* MessageTropPeuDeSpecimens = "Erreur ! Il faut au minimum 10 spécimens !";
+inline constexpr int ProfondeurMaximale = 1000;
+
+enum class Methode { CART, C45 };
+enum class Format { Arbre = 0, Botanique = 1 };
+
+struct OptionsGeneration {
+    Methode methode = Methode::CART;
+    bool regrouperEspeces = true;       // "Les espèces ne doivent apparaître que dans un endroit de la clé"
+    bool caracteresEquivalents = true;  // "Inclure les caractères équivalents"
+    std::optional<Format> format = Format::Botanique;  // none: the text is not rendered
+};
+
+struct ResultatGeneration {
+    std::optional<std::string> message;  // the too-few-specimens box; nothing was built
+    std::optional<std::string> texte;    // the key text, when a format is chosen
+};
+
+// Errors of the build or the rendering are thrown (they end the command).
+ResultatGeneration Generer(const dataset::Dataset& ds, const OptionsGeneration& options,
+                           std::string_view separateur);
+
+}  // namespace morvane::app

@@ -1,0 +1,19 @@
+// The indented tree listing ("Arbre" output format).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dataset/specimen.h"
+#include "tree/noeud.h"
+
+namespace morvane::render {
+
+// UTF-8 text with CR LF line breaks; "[nil]" + CR LF for a null tree.
+std::string ArbreToString(const tree::TNoeud* Noeud, const dataset::ListeSpecimens& Specimens,
+                          const std::vector<std::string>& mesures, bool caracteresEquivalents,
+                          std::int32_t Profondeur, std::string_view separateur);
+
+}  // namespace morvane::render
