@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "dataset/dataset.h"
+#include "tree/noeud.h"
 
 namespace morvane::app {
 
@@ -26,6 +27,9 @@ struct ResultatGeneration {
     std::optional<std::string> message;  // the too-few-specimens box; nothing was built
     std::optional<std::string> texte;    // the key text, when a format is chosen
 };
+
+// The tree of the chosen method over the whole table, as the window builds it.
+tree::PNoeud ConstruireArbre(const dataset::Dataset& ds, const OptionsGeneration& options);
 
 // Errors of the build or the rendering are thrown (they end the command).
 ResultatGeneration Generer(const dataset::Dataset& ds, const OptionsGeneration& options,

@@ -63,11 +63,15 @@ void CalculerMinEcarts(const ListeSpecimens& Specimens, std::vector<double>& min
             minecarts.push_back(0.1);
             continue;
         }
-        std::sort(valeurs.begin(), valeurs.end());
+        // Only the middle entries of the sorted list matter: select them instead of sorting.
         const std::size_t m = valeurs.size(), h = m / 2;
-        const double mediane =
-            m % 2 == 1 ? valeurs[h]
-                       : static_cast<double>((static_cast<long double>(valeurs[h - 1]) + valeurs[h]) / 2.0L);
+        const auto milieu = valeurs.begin() + static_cast<std::ptrdiff_t>(h);
+        std::nth_element(valeurs.begin(), milieu, valeurs.end());
+        double mediane = *milieu;
+        if (m % 2 == 0) {
+            const double avant = *std::max_element(valeurs.begin(), milieu);
+            mediane = static_cast<double>((static_cast<long double>(avant) + *milieu) / 2.0L);
+        }
         minecarts.push_back(ecartParDefaut(mediane));
     }
 }

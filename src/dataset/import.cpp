@@ -105,6 +105,7 @@ ResultatImport importerLignes(Dataset& ds, const text::Regional& regional) {
     constexpr double infini = std::numeric_limits<double>::infinity();
 
     std::unordered_map<std::string, std::size_t> indexEspece;  // case-folded label -> SpeciesList
+    std::unordered_map<std::string, std::size_t> indexExact;   // label as written -> SpeciesList
     std::string label;
     try {
         ds.specimens.reserve(ds.csv.size() - 1);
@@ -117,14 +118,20 @@ ResultatImport importerLignes(Dataset& ds, const text::Regional& regional) {
             TSpecimen s;
             s.espece = text::Trim(label);
             s.id = static_cast<std::int32_t>(ligne + 1);
-            auto [it, nouvelle] = indexEspece.try_emplace(text::CleSansCasse(s.espece, regional), ds.SpeciesList.size());
-            if (nouvelle) {
-                ds.SpeciesList.push_back(s.espece);
-                ds.min_.emplace_back(nombreNoms, infini);
-                ds.max_.emplace_back(nombreNoms, -infini);
+            // Most lines repeat a label exactly: fold only the spellings not met yet.
+            auto exact = indexExact.find(s.espece);
+            if (exact == indexExact.end()) {
+                auto [it, nouvelle] =
+                    indexEspece.try_emplace(text::CleSansCasse(s.espece, regional), ds.SpeciesList.size());
+                if (nouvelle) {
+                    ds.SpeciesList.push_back(s.espece);
+                    ds.min_.emplace_back(nombreNoms, infini);
+                    ds.max_.emplace_back(nombreNoms, -infini);
+                }
+                exact = indexExact.emplace(s.espece, it->second).first;
             }
-            auto& mins = ds.min_[it->second];
-            auto& maxs = ds.max_[it->second];
+            auto& mins = ds.min_[exact->second];
+            auto& maxs = ds.max_[exact->second];
 
             s.caracteres.reserve(ds.temp.size() - 2);
             for (std::size_t k = 2; k < ds.temp.size(); ++k) {

@@ -12,6 +12,7 @@
 namespace morvane::text {
 
 std::string EncoderCodePage(std::string_view utf8, const char* codePage) {
+    if (ucnv_compareNames(codePage, "UTF-8") == 0) return std::string(utf8);
     // The arrow of the botanical key has a legible ASCII form.
     icu::UnicodeString texte = icu::UnicodeString::fromUTF8(
         icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));

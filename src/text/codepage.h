@@ -6,7 +6,7 @@
 
 namespace morvane::text {
 
-// "windows-1252" by default. The key's arrow becomes "->"; other characters the
+// "windows-1252" by default; "UTF-8" keeps the text as it is. The key's arrow becomes "->"; other characters the
 // page lacks become "?". Throws Erreur when the code page is unknown.
 std::string EncoderCodePage(std::string_view utf8, const char* codePage = "windows-1252");
 

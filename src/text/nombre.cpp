@@ -1,6 +1,7 @@
 // Number text and number reading.
 #include "text/nombre.h"
 
+#include <algorithm>
 #include <charconv>
 #include <clocale>
 #include <locale.h>
@@ -78,7 +79,7 @@ std::optional<double> EssayerLireNombre(std::string_view t, std::string_view sep
 
     // A normalised copy that from_chars reads exactly: sign, digits, '.', digits, 'e', exponent.
     std::string norme;
-    norme.reserve(fin - i + 4);
+    norme.reserve(std::max<std::size_t>(fin - i + 16, 32));
     if (i < fin && (t[i] == '+' || t[i] == '-')) {
         if (t[i] == '-') norme += '-';
         ++i;

@@ -93,10 +93,16 @@ std::string_view Trim(std::string_view s) {
 }
 
 std::string CleSansCasse(std::string_view utf8, const Regional& regional) {
-    const uint32_t options = (regional.langue == "tr" || regional.langue == "az")
-                                 ? U_FOLD_CASE_EXCLUDE_SPECIAL_I
-                                 : U_FOLD_CASE_DEFAULT;
+    const bool turcique = regional.langue == "tr" || regional.langue == "az";
+    const uint32_t options = turcique ? U_FOLD_CASE_EXCLUDE_SPECIAL_I : U_FOLD_CASE_DEFAULT;
     std::string cle;
+    // Plain ASCII folds to ASCII lower case everywhere but for the Turkic I.
+    if (!turcique && std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        cle.assign(utf8);
+        for (char& c : cle)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        return cle;
+    }
     cle.reserve(utf8.size());
     const auto* s = reinterpret_cast<const uint8_t*>(utf8.data());
     const int32_t n = static_cast<int32_t>(utf8.size());

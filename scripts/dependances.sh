@@ -1,0 +1,36 @@
+# Installs the Debian packages the project needs, only those that are missing,
+# and builds the configuration given in $1 (build directory) with the CMake
+# options that follow. Sourced by ./run and ./test.
+
+morvane_paquets=(cmake g++ make pkg-config libicu-dev libgtest-dev libbenchmark-dev
+                 qt6-base-dev qt6-translations-l10n locales)
+
+morvane_installer() {
+  local manquants=()
+  local p
+  for p in "${morvane_paquets[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || manquants+=("$p")
+  done
+  local sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  if [ ${#manquants[@]} -gt 0 ]; then
+    echo "Installation des paquets manquants : ${manquants[*]}"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${manquants[@]}" >/dev/null
+  fi
+  # The program's users work under a French locale; the tests pin it.
+  if ! locale -a 2>/dev/null | grep -qi '^fr_FR\.utf-\?8$'; then
+    $sudo sed -i 's/^# *fr_FR.UTF-8 UTF-8/fr_FR.UTF-8 UTF-8/' /etc/locale.gen
+    grep -q '^fr_FR.UTF-8 UTF-8' /etc/locale.gen || echo 'fr_FR.UTF-8 UTF-8' | $sudo tee -a /etc/locale.gen >/dev/null
+    $sudo locale-gen >/dev/null
+  fi
+}
+
+morvane_construire() {
+  local dossier="$1"
+  shift
+  if [ ! -f "$dossier/CMakeCache.txt" ]; then
+    cmake -S . -B "$dossier" "$@" >/dev/null
+  fi
+  cmake --build "$dossier" -j"$(nproc)"
+}

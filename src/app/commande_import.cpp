@@ -1,0 +1,54 @@
+// The import command and its status line.
+#include "app/commande_import.h"
+
+#include "dataset/caracteres.h"
+#include "dataset/import.h"
+#include "text/erreurs.h"
+
+namespace morvane::app {
+
+ResultatImportCommande ImporterFichier(dataset::Dataset& ds, const std::string& chemin,
+                                       const text::Regional& regional) {
+    ResultatImportCommande r;
+    try {
+        const dataset::ResultatImport import = dataset::ProcessCSVFile(ds, chemin, regional);
+        r.cellulesNonNumeriques = import.cellulesNonNumeriques;
+        if (import.rejet) r.messages.push_back(*import.rejet);
+        const dataset::ListeSpecimens tous = dataset::Liste(ds.specimens);
+        ds.CaracteresOK = dataset::CaracteresUtilisables(tous, ds.mesures.size());
+        dataset::CalculerMinEcarts(tous, ds.minecarts);
+        r.reussi = !import.rejet;
+    } catch (const std::exception& e) {
+        r.messages.push_back(std::string("Erreur : \r") + e.what());
+        // Never leave a partial table with another file's characters and gaps to build from.
+        ds.specimens.clear();
+        ds.CaracteresOK.clear();
+        ds.minecarts.clear();
+        r.reussi = false;
+    }
+    return r;
+}
+
+namespace {
+
+std::string compte(std::size_t n, const char* singulier, const char* pluriel) {
+    return std::to_string(n) + " " + (n > 1 ? pluriel : singulier);
+}
+
+}  // namespace
+
+std::string TexteResume(const dataset::Dataset& ds, std::size_t cellulesNonNumeriques) {
+    std::string t = compte(ds.specimens.size(), "spécimen", "spécimens") + ", " +
+                    compte(ds.SpeciesList.size(), "espèce", "espèces") + ", " +
+                    compte(ds.mesures.size(), "caractère", "caractères") + " (" +
+                    compte(ds.CaracteresOK.size(), "utilisable", "utilisables") + ")";
+    if (cellulesNonNumeriques == 0)
+        t += ", toutes les valeurs sont des nombres";
+    else
+        t += ", " + compte(cellulesNonNumeriques, "valeur non numérique lue comme inconnue",
+                           "valeurs non numériques lues comme inconnues") +
+             " (vérifiez le séparateur décimal)";
+    return t + ".";
+}
+
+}  // namespace morvane::app

@@ -1,0 +1,131 @@
+// Generation check, interval text, error report text, saving.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+#include <unistd.h>
+
+#include "app/generation.h"
+#include "app/intervalle.h"
+#include "app/rapport_erreur.h"
+#include "app/sauvegarde.h"
+#include "text/erreurs.h"
+
+namespace morvane::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+dataset::Dataset tableDe(int n) {
+    dataset::Dataset ds;
+    ds.mesures = {"a", "b", "c"};
+    for (int i = 0; i < n; ++i)
+        ds.specimens.push_back({i % 2 ? "A a" : "B b", {double(i % 2), 1, 1}, i + 2});
+    ds.CaracteresOK = {0, 1, 2};
+    ds.minecarts = {0.1, 0.1, 0.1};
+    return ds;
+}
+
+TEST(Generer, DixSpecimensSuffisentNeufNon) {
+    const auto neuf = Generer(tableDe(9), {}, ",");
+    EXPECT_EQ(neuf.message, std::optional<std::string>(MessageTropPeuDeSpecimens));
+    EXPECT_FALSE(neuf.texte);
+    for (Methode m : {Methode::CART, Methode::C45}) {
+        OptionsGeneration o;
+        o.methode = m;
+        const auto dix = Generer(tableDe(10), o, ",");
+        EXPECT_FALSE(dix.message);
+        ASSERT_TRUE(dix.texte);
+        EXPECT_EQ(*dix.texte, "1: a dans [0 ; 0] \r\n\xE2\x86\x92 B b\r\n1': a dans [1 ; 1] \r\n\xE2\x86\x92 A a\r\n");
+        o.format = std::nullopt;
+        EXPECT_FALSE(Generer(tableDe(10), o, ",").texte);
+    }
+}
+
+TEST(TexteIntervalle, Cas) {
+    dataset::Dataset ds;
+    ds.min_ = {{1, std::numeric_limits<double>::infinity()}};
+    ds.max_ = {{1.9, -std::numeric_limits<double>::infinity()}};
+    EXPECT_EQ(TexteIntervalle(ds, 0, 0, ","), std::optional<std::string>("[1 ; 1,9]"));
+    EXPECT_EQ(TexteIntervalle(ds, 1, 0, ","), std::optional<std::string>("[INF ; -INF]"));
+    EXPECT_FALSE(TexteIntervalle(ds, -1, 0, ","));
+    EXPECT_FALSE(TexteIntervalle(ds, 0, -1, ","));
+    EXPECT_THROW(TexteIntervalle(ds, 0, 1, ","), ErreurHorsLimites);
+    EXPECT_THROW(TexteIntervalle(ds, 2, 0, ","), ErreurHorsLimites);
+}
+
+TEST(TexteRapportErreur, PointFinalSelonLeDernierCaractere) {
+    const struct {
+        const char* message;
+        const char* texte;
+    } cas[] = {
+        {"Argument hors limites", "Argument hors limites."},
+        {"Index de liste hors limites (0)", "Index de liste hors limites (0)"},
+        {"Fin.", "Fin."},
+        {"Fin !", "Fin !"},
+        {"Fin/", "Fin/."},
+        {"Accès refusé", "Accès refusé."},
+        {"", ""},
+    };
+    for (const auto& c : cas) EXPECT_EQ(TexteRapportErreur(c.message), c.texte) << c.message;
+}
+
+std::string lire(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::ostringstream o;
+    o << f.rdbuf();
+    return o.str();
+}
+
+class Dossier {
+public:
+    Dossier() : m_chemin(fs::temp_directory_path() / ("morvane_save_" + std::to_string(::getpid()))) {
+        fs::create_directories(m_chemin);
+    }
+    ~Dossier() { fs::remove_all(m_chemin); }
+    const fs::path& chemin() const { return m_chemin; }
+
+private:
+    fs::path m_chemin;
+};
+
+TEST(EnregistrerTexte, Windows1252SansBomEtRemplacement) {
+    Dossier d;
+    const fs::path cible = d.chemin() / "Output.csv";
+    std::ofstream(cible) << "ancien contenu plus long";
+    EnregistrerTexte(cible.string(), "1: Pétale dans [1 ; 2] \r\n\xE2\x86\x92 Iris setosa\r\n");
+    EXPECT_EQ(lire(cible), "1: P\xE9tale dans [1 ; 2] \r\n-> Iris setosa\r\n");
+    EnregistrerTexte(cible.string(), "");
+    EXPECT_EQ(lire(cible), "");
+    EXPECT_EQ(std::distance(fs::directory_iterator(d.chemin()), fs::directory_iterator()), 1);
+}
+
+TEST(EnregistrerTexte, EchecLaisseLeFichierExistant) {
+    Dossier d;
+    const fs::path cible = d.chemin() / "cle.txt";
+    std::ofstream(cible) << "garder";
+    const struct {
+        fs::path chemin;
+        std::string cause;
+    } cas[] = {
+        {d.chemin() / "absent" / "cle.txt", "Le fichier spécifié est introuvable."},
+        {d.chemin(), "Le chemin désigne un dossier et non un fichier."},
+        {cible / "sous", "Le chemin d'accès spécifié est introuvable."},
+    };
+    for (const auto& c : cas) {
+        try {
+            EnregistrerTexte(c.chemin.string(), "nouveau");
+            ADD_FAILURE() << c.chemin;
+        } catch (const ErreurCreation& e) {
+            EXPECT_EQ(std::string(e.what()), "Impossible de créer le fichier \"" + c.chemin.string() + "\". " + c.cause);
+        }
+    }
+    EXPECT_EQ(lire(cible), "garder");
+    EXPECT_EQ(std::distance(fs::directory_iterator(d.chemin()), fs::directory_iterator()), 1);
+}
+
+}  // namespace
+}  // namespace morvane::app

@@ -1,0 +1,174 @@
+// morvane-cli as a user runs it: output, messages and exit status.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Sortie {
+    int code = -1;
+    std::string out, err;
+};
+
+std::string lire(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::ostringstream o;
+    o << f.rdbuf();
+    return o.str();
+}
+
+// Runs morvane-cli with the French locale; arguments are given already quoted.
+Sortie executer(const std::string& arguments) {
+    const fs::path dossier = fs::temp_directory_path();
+    const fs::path out = dossier / "morvane_cli_out", err = dossier / "morvane_cli_err";
+    const std::string commande = "LC_ALL=fr_FR.UTF-8 '" MORVANE_CLI "' " + arguments + " >'" + out.string() +
+                                 "' 2>'" + err.string() + "' </dev/null";
+    const int statut = std::system(commande.c_str());
+    Sortie s;
+    s.code = WIFEXITED(statut) ? WEXITSTATUS(statut) : -1;
+    s.out = lire(out);
+    s.err = lire(err);
+    fs::remove(out);
+    fs::remove(err);
+    return s;
+}
+
+const std::string iris = "'" MORVANE_SOURCE_DIR "/examples/iris.csv'";
+
+class Fichier {
+public:
+    explicit Fichier(const std::string& contenu) {
+        std::ofstream(m_chemin, std::ios::binary) << contenu;
+    }
+    ~Fichier() { fs::remove(m_chemin); }
+    std::string arg() const { return "'" + m_chemin.string() + "'"; }
+
+private:
+    fs::path m_chemin = fs::temp_directory_path() / "morvane_cli_table.csv";
+};
+
+TEST(Cli, ResumeDIris) {
+    const Sortie s = executer("summary " + iris);
+    EXPECT_EQ(s.code, 0);
+    EXPECT_EQ(s.out,
+              "Spécimens : 150\nEspèces : 3\nCaractères : 4\nCaractères utilisables : 4\n"
+              "Valeurs non numériques lues comme inconnues : 0\n");
+}
+
+TEST(Cli, SeparateurDecimalDeLaLigneDeCommande) {
+    const Sortie s = executer("summary " + iris + " --decimal-separator .");
+    EXPECT_EQ(s.code, 0);
+    EXPECT_NE(s.out.find("Valeurs non numériques lues comme inconnues : 540"), std::string::npos) << s.out;
+}
+
+TEST(Cli, EcartsUtilisablesIntervalle) {
+    Fichier f("genre;espece;L;l;H\nRosa;alba;20;1,5;\nRosa;alba;30;1,9;\nRosa;canina;10;;7\n");
+    EXPECT_EQ(executer("gaps " + f.arg()).out, "L\t1,333\nl\t0,113\nH\t0,467\n");
+    EXPECT_EQ(executer("usable " + f.arg()).out, "0\tL\n");
+    EXPECT_EQ(executer("interval " + f.arg() + " --character l --species 'rosa ALBA'").out, "[1,5 ; 1,9]\n");
+    EXPECT_EQ(executer("interval " + f.arg() + " --character 2 --species 'Rosa alba'").out, "[INF ; -INF]\n");
+    EXPECT_EQ(executer("interval " + f.arg() + " --character X --species 'Rosa alba'").code, 1);
+}
+
+TEST(Cli, EchecsEtCodesDeSortie) {
+    const struct {
+        std::string arguments;
+        int code;
+        std::string err;
+    } cas[] = {
+        {"summary /nonexistent/table.csv", 2,
+         "Erreur : \nImpossible d'ouvrir le fichier \"/nonexistent/table.csv\". Le fichier spécifié est "
+         "introuvable.\n"},
+        {"summary /", 2,
+         "Erreur : \nImpossible d'ouvrir le fichier \"/\". Le chemin désigne un dossier et non un fichier.\n"},
+        {"frobnicate " + iris, 1, ""},
+        {"summary", 1, ""},
+        {"key " + iris + " --method id3", 1, ""},
+    };
+    for (const auto& c : cas) {
+        const Sortie s = executer(c.arguments);
+        EXPECT_EQ(s.code, c.code) << c.arguments;
+        if (!c.err.empty()) EXPECT_EQ(s.err, c.err) << c.arguments;
+        EXPECT_TRUE(s.out.empty()) << c.arguments;
+    }
+}
+
+TEST(Cli, FichiersVidesBinairesEtRejetes) {
+    const struct {
+        std::string contenu;
+        std::string err;
+    } cas[] = {
+        {"", "Erreur : \nIndex de liste hors limites (0)\n"},
+        {std::string("\0\x01\x02\xFF", 4), "Erreur : \nIndex de liste hors limites (0)\n"},
+        {"nom;x\n", "Erreur le titre de la première colonne doit être \"genre\" et le titre de la deuxième colonne "
+                    "doit être \"espece\" !\nErreur : \nArgument hors limites\n"},
+        {"genre;espece;a;b\nA;b;1;2\n", "Erreur le CSV doit avoir minimum 5 colonnes !\n"},
+    };
+    for (const auto& c : cas) {
+        Fichier f(c.contenu);
+        const Sortie s = executer("summary " + f.arg());
+        EXPECT_EQ(s.code, 2);
+        EXPECT_EQ(s.err, c.err);
+    }
+}
+
+TEST(Cli, MoinsDeDixSpecimens) {
+    std::string table = "genre;espece;a;b;c\n";
+    for (int i = 0; i < 9; ++i) table += "A;b;1;2;3\n";
+    Fichier f(table);
+    for (const char* commande : {"tree ", "key "}) {
+        const Sortie s = executer(commande + f.arg());
+        EXPECT_EQ(s.code, 3);
+        EXPECT_EQ(s.err, "Erreur ! Il faut au minimum 10 spécimens !\n");
+    }
+}
+
+TEST(Cli, SpecimenTropCourtPourLeTest) {
+    // The first line is short, so the import only checks character 0; C4.5 then
+    // meets the other short line in a node whose first specimen is complete.
+    std::string table = "genre;espece;a;b;c\nA;a;5\n";
+    for (int i = 0; i < 4; ++i) table += "A;a;5;1;1\nB;b;7;1;1\n";
+    table += "C;c;7;5;5\nC;c;7;5;5\nB;b;7\n";
+    Fichier f(table);
+    const Sortie c45 = executer("tree " + f.arg() + " --method c45");
+    EXPECT_EQ(c45.code, 1);
+    EXPECT_EQ(c45.err, "Argument hors limites\n");
+    EXPECT_TRUE(c45.out.empty());
+    EXPECT_EQ(executer("key " + f.arg() + " --method c45").code, 1);
+    EXPECT_EQ(executer("tree " + f.arg() + " --method cart").code, 0);
+}
+
+TEST(Cli, ArbreEtEcartsDonnes) {
+    std::string table = "genre;espece;a;b;c\n";
+    for (int i = 0; i < 10; ++i) table += i % 2 ? "A;a;1;2;3\n" : "B;b;1,05;6;7\n";
+    Fichier f(table);
+    // The default gap of a (0,1) refuses 1 | 1,05; a gap of 0 accepts it and a comes first.
+    EXPECT_EQ(executer("tree " + f.arg()).out, "0\ttest\t1\t2\n1\tfeuille\tA a\n1\tfeuille\tB b\n");
+    EXPECT_EQ(executer("tree " + f.arg() + " --gaps '0;0.1;0,1'").out, "0\ttest\t0\t1\n1\tfeuille\tA a\n1\tfeuille\tB b\n");
+    EXPECT_EQ(executer("tree " + f.arg() + " --gaps '0;0'").code, 1);
+    EXPECT_EQ(executer("tree " + f.arg() + " --gaps 'x;0;0'").err,
+              "'x' n'est pas une valeur en virgule flottante correcte\n");
+}
+
+TEST(Cli, CleEnregistreeEnWindows1252) {
+    const fs::path sortie = fs::temp_directory_path() / "morvane_cli_cle.txt";
+    const Sortie s = executer("key " + iris + " --output '" + sortie.string() + "'");
+    EXPECT_EQ(s.code, 0);
+    const std::string octets = lire(sortie);
+    const std::string affiche = executer("key " + iris).out;
+    fs::remove(sortie);
+    EXPECT_NE(octets.find("-> "), std::string::npos);
+    EXPECT_NE(octets.find("1: Longueur du p\xE9tale"), std::string::npos) << octets;
+    EXPECT_NE(affiche.find("\xE2\x86\x92 "), std::string::npos);
+    EXPECT_NE(affiche.find("\r\n"), std::string::npos);
+}
+
+}  // namespace
