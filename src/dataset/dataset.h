@@ -3,18 +3,41 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "dataset/specimen.h"
 
 namespace morvane::dataset {
 
+// The lines of a text without copying them: one buffer and the bounds of each line.
+class LignesTexte {
+public:
+    LignesTexte() = default;
+    explicit LignesTexte(std::string texte);  // CR LF, LF and CR end lines
+
+    std::size_t size() const { return m_lignes.size(); }
+    bool empty() const { return m_lignes.empty(); }
+    std::string_view operator[](std::size_t i) const {
+        return std::string_view(m_texte).substr(m_lignes[i].first, m_lignes[i].second);
+    }
+    void clear() {
+        m_texte = std::string();
+        m_lignes = {};
+    }
+
+private:
+    std::string m_texte;
+    std::vector<std::pair<std::size_t, std::size_t>> m_lignes;  // start and length in m_texte
+};
+
 struct Dataset {
     std::vector<TSpecimen> specimens;             // one record per data line, file order
     std::vector<std::string> mesures;             // character names (header fields 3, 4, …)
     std::vector<std::string> SpeciesList;         // distinct labels ignoring case, first spelling kept
     std::vector<std::vector<double>> min_, max_;  // [species][character] observed range
-    std::vector<std::string> csv;                 // the lines of the file last read
+    LignesTexte csv;                              // the lines of the file last read
     std::vector<std::string> Columns;             // the header's fields
     std::vector<std::string> temp;                // the fields of the line last split
     std::vector<std::int32_t> CaracteresOK;       // usable characters, ascending

@@ -55,23 +55,6 @@ std::string lireFichier(const std::string& nom) {
     return octets;
 }
 
-// CR LF, LF and CR each end a line; a final break starts no further line.
-std::vector<std::string> decouperLignes(const std::string& texte) {
-    std::vector<std::string> lignes;
-    std::size_t debut = 0;
-    const std::size_t n = texte.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        const char c = texte[i];
-        if (c == '\r' || c == '\n') {
-            lignes.emplace_back(texte, debut, i - debut);
-            if (c == '\r' && i + 1 < n && texte[i + 1] == '\n') ++i;
-            debut = i + 1;
-        }
-    }
-    if (debut < n) lignes.emplace_back(texte, debut, n - debut);
-    return lignes;
-}
-
 const std::string& champ(const std::vector<std::string>& champs, std::size_t i) {
     if (i >= champs.size()) throw ErreurIndexListe(static_cast<long long>(i));
     return champs[i];
@@ -162,18 +145,29 @@ ResultatImport importerLignes(Dataset& ds, const text::Regional& regional) {
 
 }  // namespace
 
+LignesTexte::LignesTexte(std::string texte) : m_texte(std::move(texte)) {
+    std::size_t debut = 0;
+    const std::size_t n = m_texte.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const char c = m_texte[i];
+        if (c == '\r' || c == '\n') {
+            m_lignes.emplace_back(debut, i - debut);
+            if (c == '\r' && i + 1 < n && m_texte[i + 1] == '\n') ++i;
+            debut = i + 1;
+        }
+    }
+    if (debut < n) m_lignes.emplace_back(debut, n - debut);
+}
+
 ResultatImport ImporterOctets(Dataset& ds, std::string_view octets, const text::Regional& regional) {
     vider(ds);
-    ds.csv = decouperLignes(text::DecoderFichierTexte(octets));
+    ds.csv = LignesTexte(text::DecoderFichierTexte(octets));
     return importerLignes(ds, regional);
 }
 
 ResultatImport ProcessCSVFile(Dataset& ds, const std::string& InputFileName, const text::Regional& regional) {
     vider(ds);
-    {
-        std::string texte = text::DecoderFichierTexte(lireFichier(InputFileName));
-        ds.csv = decouperLignes(texte);
-    }
+    ds.csv = LignesTexte(text::DecoderFichierTexte(lireFichier(InputFileName)));
     return importerLignes(ds, regional);
 }
 

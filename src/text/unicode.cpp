@@ -85,6 +85,30 @@ std::string DecoderFichierTexte(std::string_view octets) {
     return depuisUtf8(octets);
 }
 
+std::string DecoderFichierTexte(std::string&& octets) {
+    const std::string_view vue(octets);
+    if (vue.starts_with("\xEF\xBB\xBF") || vue.starts_with("\xFF\xFE") || vue.starts_with("\xFE\xFF"))
+        return DecoderFichierTexte(vue);
+    // Most files are valid UTF-8 already: check, and hand the buffer back untouched.
+    const auto* s = reinterpret_cast<const uint8_t*>(octets.data());
+    const int64_t n = static_cast<int64_t>(octets.size());
+    int64_t i = 0;
+    while (i < n) {
+        if (s[i] != 0 && s[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        if (s[i] == 0) return DecoderFichierTexte(vue);
+        UChar32 c = 0;
+        const int32_t fenetre = static_cast<int32_t>(std::min<int64_t>(4, n - i));
+        int32_t k = 0;
+        U8_NEXT(s + i, k, fenetre, c);
+        if (c < 0) return DecoderFichierTexte(vue);
+        i += k;
+    }
+    return std::move(octets);
+}
+
 std::string_view Trim(std::string_view s) {
     std::size_t debut = 0, fin = s.size();
     while (debut < fin && static_cast<unsigned char>(s[debut]) <= 0x20) ++debut;

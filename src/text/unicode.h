@@ -12,6 +12,8 @@ namespace morvane::text {
 // makes the bytes read as UTF-16; invalid sequences become U+FFFD; the text ends
 // at the first U+0000.
 std::string DecoderFichierTexte(std::string_view octets);
+// The same, reusing the buffer when the bytes are already valid UTF-8 without U+0000.
+std::string DecoderFichierTexte(std::string&& octets);
 
 // Removes every code point up to U+0020 at both ends (not U+00A0).
 std::string_view Trim(std::string_view s);
