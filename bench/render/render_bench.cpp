@@ -1,0 +1,115 @@
+// Both renderers with equivalent characters, over generated tables and a balanced tree.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+
+#include "dataset/import.h"
+#include "render/cle.h"
+#include "render/listing.h"
+#include "support/table_generee.h"
+#include "tree/primitives.h"
+
+namespace {
+
+using morvane::dataset::ListeSpecimens;
+using morvane::tree::PNoeud;
+using morvane::tree::TNoeud;
+
+constexpr int Caracteres = 20;
+
+// Stands in for a builder: each level tests its own character at the median of the
+// known values, down to small or single-species lists. Unknown values are left out,
+// as the renderers leave them out.
+PNoeud ConstruireArbreMedian(const ListeSpecimens& specimens, int profondeur) {
+    auto n = std::make_unique<TNoeud>();
+    const auto feuille = [&] {
+        n->IsFeuille = true;
+        n->Espece = morvane::tree::EspeceMajoritaire(specimens);
+        return std::move(n);
+    };
+    const bool uneEspece = std::all_of(specimens.begin(), specimens.end(),
+                                       [&](const auto* s) { return s->espece == specimens.front()->espece; });
+    if (specimens.size() <= 5 || uneEspece) return feuille();
+
+    const std::int32_t c = (profondeur * 7) % Caracteres;
+    std::vector<double> valeurs;
+    for (const auto* s : specimens)
+        if (s->caracteres[static_cast<std::size_t>(c)] != morvane::dataset::Inconnu)
+            valeurs.push_back(s->caracteres[static_cast<std::size_t>(c)]);
+    if (valeurs.empty()) return feuille();
+    std::nth_element(valeurs.begin(), valeurs.begin() + static_cast<long>((valeurs.size() - 1) / 2), valeurs.end());
+    const double seuil = valeurs[(valeurs.size() - 1) / 2];
+
+    ListeSpecimens gauche, droite, inconnus;
+    morvane::tree::SplitSpecimens(specimens, c, seuil, gauche, droite, inconnus);
+    if (gauche.empty() || droite.empty()) return feuille();
+    n->IndexCaractere = c;
+    n->Seuil = seuil;
+    n->Gauche = ConstruireArbreMedian(gauche, profondeur + 1);
+    n->Droite = ConstruireArbreMedian(droite, profondeur + 1);
+    return n;
+}
+
+int CompterTests(const TNoeud* n) {
+    return n == nullptr || n->IsFeuille ? 0 : 1 + CompterTests(n->Gauche.get()) + CompterTests(n->Droite.get());
+}
+
+struct Jeu {
+    morvane::dataset::Dataset ds;
+    ListeSpecimens specimens;
+    PNoeud arbre;
+};
+
+// One table and tree per size, built once outside the timed loops.
+const Jeu& JeuDe(int nombreSpecimens) {
+    static std::map<int, std::unique_ptr<Jeu>> jeux;
+    auto& jeu = jeux[nombreSpecimens];
+    if (!jeu) {
+        jeu = std::make_unique<Jeu>();
+        morvane::essai::ParametresTable p;
+        p.specimens = nombreSpecimens;
+        p.caracteres = Caracteres;
+        p.especes = 50;
+        morvane::dataset::ImporterOctets(jeu->ds, morvane::essai::TableCSV(p), morvane::text::Regional{",", "fr"});
+        jeu->specimens = morvane::dataset::Liste(jeu->ds.specimens);
+        jeu->arbre = ConstruireArbreMedian(jeu->specimens, 0);
+    }
+    return *jeu;
+}
+
+template <class Rendre>
+void Mesurer(benchmark::State& state, Rendre rendre) {
+    const Jeu& jeu = JeuDe(static_cast<int>(state.range(0)));
+    const bool equivalents = state.range(1) != 0;
+    std::size_t taille = 0;
+    for (auto _ : state) {
+        const std::string texte = rendre(jeu, equivalents);
+        taille = texte.size();
+        benchmark::DoNotOptimize(texte.data());
+    }
+    state.counters["tests"] = CompterTests(jeu.arbre.get());
+    state.counters["octets"] = static_cast<double>(taille);
+}
+
+void BM_ArbreToString(benchmark::State& state) {
+    Mesurer(state, [](const Jeu& jeu, bool equivalents) {
+        return morvane::render::ArbreToString(jeu.arbre.get(), jeu.specimens, jeu.ds.mesures, equivalents, 0, ",");
+    });
+}
+
+void BM_ArbreToCleBotanique(benchmark::State& state) {
+    Mesurer(state, [](const Jeu& jeu, bool equivalents) {
+        return morvane::render::ArbreToCleBotanique(jeu.arbre.get(), jeu.specimens, jeu.ds.mesures, equivalents, ",");
+    });
+}
+
+// The equivalents search is exhaustive (characters × n² per test node): at 10,000
+// specimens one rendering takes minutes, so it runs once.
+BENCHMARK(BM_ArbreToString)->Args({1000, 0})->Args({1000, 1})->Args({10000, 0})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArbreToString)->Args({10000, 1})->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArbreToCleBotanique)->Args({1000, 0})->Args({1000, 1})->Args({10000, 0})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArbreToCleBotanique)->Args({10000, 1})->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
