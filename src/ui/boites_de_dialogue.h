@@ -1,0 +1,43 @@
+// The seam between the windows and the boxes they pop up, so that tests observe them.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+class QWidget;
+
+namespace morvane::ui {
+
+// Texts and paths are UTF-8.
+class BoitesDeDialogue {
+public:
+    virtual ~BoitesDeDialogue() = default;
+    // A command's own message: OK only, no icon.
+    virtual void Message(const std::string& texte) = 0;
+    // The error report: stop icon, OK only.
+    virtual void RapportErreur(const std::string& texte) = 0;
+    // Nothing when the user cancels.
+    virtual std::optional<std::string> FichierAOuvrir() = 0;
+    virtual std::optional<std::string> FichierAEnregistrer() = 0;
+    // The desktop's "open" action; its outcome is not looked at.
+    virtual void OuvrirDocument(const std::string& chemin) = 0;
+};
+
+// The real boxes and dialogs of Qt, over the window that is active at the time.
+class BoitesQt : public BoitesDeDialogue {
+public:
+    void Message(const std::string& texte) override;
+    void RapportErreur(const std::string& texte) override;
+    std::optional<std::string> FichierAOuvrir() override;
+    std::optional<std::string> FichierAEnregistrer() override;
+    void OuvrirDocument(const std::string& chemin) override;
+};
+
+// Runs one command to its end: an error it leaves is shown as the error report
+// and the program goes on. Qt's widget libraries are built without exceptions, so
+// an exception must never unwind through them: every entry from Qt into our code
+// goes through here.
+void Executer(BoitesDeDialogue& boites, const std::function<void()>& commande);
+
+}  // namespace morvane::ui

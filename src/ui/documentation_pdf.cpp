@@ -1,0 +1,113 @@
+// Build tool: lays out docs/documentation.html as "Documentation Morvane.pdf", with the
+// iris example computed by the program's own commands.
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QTextDocument>
+#include <QTextStream>
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "app/commande_import.h"
+#include "app/generation.h"
+#include "dataset/dataset.h"
+#include "text/nombre.h"
+#include "text/regional.h"
+
+namespace {
+
+using namespace morvane;
+
+QString enPre(const std::string& texte) {
+    QString t = QString::fromStdString(texte);
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    while (t.endsWith(QLatin1Char('\n'))) t.chop(1);
+    if (t.startsWith(QLatin1Char('\n'))) t.remove(0, 1);
+    // A TAB in a <pre> would jump to a distant stop; four spaces keep the listing compact.
+    t.replace(QLatin1Char('\t'), QStringLiteral("    "));
+    return t.toHtmlEscaped();
+}
+
+std::string cle(const dataset::Dataset& ds, app::Methode methode, app::Format format, bool equivalents, bool regrouper,
+                const std::string& separateur) {
+    app::OptionsGeneration options;
+    options.methode = methode;
+    options.format = format;
+    options.caracteresEquivalents = equivalents;
+    options.regrouperEspeces = regrouper;
+    const app::ResultatGeneration r = app::Generer(ds, options, separateur);
+    if (!r.texte) throw std::runtime_error(r.message.value_or("pas de texte"));
+    return *r.texte;
+}
+
+QString tableauEcarts(const dataset::Dataset& ds, const std::string& separateur) {
+    QString html =
+        QStringLiteral("<table border=\"1\" cellspacing=\"0\"><tr><th>Caractère</th><th>Écart minimal</th></tr>");
+    for (std::size_t i = 0; i < ds.mesures.size() && i < ds.minecarts.size(); ++i)
+        html += QStringLiteral("<tr><td>%1</td><td>%2</td></tr>")
+                    .arg(QString::fromStdString(ds.mesures[i]).toHtmlEscaped(),
+                         QString::fromStdString(text::TexteNombre(ds.minecarts[i], separateur)));
+    return html + QStringLiteral("</table>");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QGuiApplication application(argc, argv);
+    if (argc != 4) {
+        std::fprintf(stderr, "usage : morvane_documentation SOURCE.html iris.csv SORTIE.pdf\n");
+        return 2;
+    }
+    try {
+        QFile source(QString::fromLocal8Bit(argv[1]));
+        if (!source.open(QIODevice::ReadOnly)) throw std::runtime_error("source illisible");
+        QString html = QString::fromUtf8(source.readAll());
+
+        // The guide is written for French users: decimal comma, whatever the build machine says.
+        const text::Regional francais = text::RegionalPour("fr_FR.UTF-8");
+        const std::string& virgule = francais.separateurDecimal;
+        dataset::Dataset ds;
+        const app::ResultatImportCommande import = app::ImporterFichier(ds, argv[2], francais);
+        if (!import.reussi) throw std::runtime_error("examples/iris.csv ne s'importe pas");
+
+        QString debut;
+        for (std::size_t i = 0; i < 4 && i < ds.csv.size(); ++i) {
+            const std::string_view ligne = ds.csv[i];
+            debut += QString::fromUtf8(ligne.data(), static_cast<qsizetype>(ligne.size())) + QLatin1Char('\n');
+        }
+        html.replace(QStringLiteral("@DEBUT_IRIS@"), enPre(debut.toStdString() + "…"));
+        html.replace(QStringLiteral("@RESUME_IRIS@"),
+                     QString::fromStdString(app::TexteResume(ds, import.cellulesNonNumeriques)).toHtmlEscaped());
+        html.replace(QStringLiteral("@ECARTS_IRIS@"), tableauEcarts(ds, virgule));
+        html.replace(QStringLiteral("@CLE_IRIS_CART@"),
+                     enPre(cle(ds, app::Methode::CART, app::Format::Botanique, true, true, virgule)));
+        html.replace(QStringLiteral("@CLE_IRIS_SANS_REGROUPEMENT@"),
+                     enPre(cle(ds, app::Methode::CART, app::Format::Botanique, true, false, virgule)));
+        html.replace(QStringLiteral("@ARBRE_IRIS_C45@"),
+                     enPre(cle(ds, app::Methode::C45, app::Format::Arbre, false, true, virgule)));
+
+        const QString sortie = QString::fromLocal8Bit(argv[3]);
+        QFile::remove(sortie);
+        {
+            QPdfWriter pdf(sortie);
+            pdf.setTitle(QStringLiteral("Documentation Morvane"));
+            pdf.setCreator(QStringLiteral("Morvane"));
+            pdf.setPageSize(QPageSize(QPageSize::A4));
+            pdf.setPageMargins(QMarginsF(18, 18, 18, 18), QPageLayout::Millimeter);
+            pdf.setResolution(300);
+            QTextDocument document;
+            document.setHtml(html);
+            document.print(&pdf);
+        }
+        if (QFileInfo(sortie).size() == 0) throw std::runtime_error("PDF non écrit");
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "morvane_documentation : %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,307 @@
+// TForm1, the main window: its controls, and its handlers wired to the program's commands.
+#include "ui/form1.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTextDocument>
+#include <utility>
+
+#include "app/commande_import.h"
+#include "app/intervalle.h"
+#include "app/sauvegarde.h"
+#include "ui/form2.h"
+#include "ui/police.h"
+
+namespace morvane::ui {
+
+namespace {
+
+constexpr const char* LignesMemo1[] = {
+    "Le format du fichier CSV d'entrée doit être séparateur point-virgule au format ",
+    "UTF-8..",
+    "La première colonne doit être le genre avec comme titre de colonne \"genre\".",
+    "La deuxième colonne doit être l'espèce avec comme titre de colonne \"espece\".",
+    "Les colonnes suivantes doivent être les caractères avec comme titre de colonne",
+    "le nom du caractère.",
+    "Une ligne par spécimen.",
+};
+
+constexpr auto NomDocumentation = "Documentation Morvane.pdf";
+
+template <class Controle>
+Controle* creer(QWidget* parent, const char* nom, QRect geometrie) {
+    auto* c = new Controle(parent);
+    c->setObjectName(QString::fromLatin1(nom));
+    c->setGeometry(geometrie);
+    return c;
+}
+
+QPushButton* bouton(QWidget* parent, const char* nom, QRect geometrie, const char* texte) {
+    auto* b = creer<QPushButton>(parent, nom, geometrie);
+    b->setText(QString::fromUtf8(texte));
+    return b;
+}
+
+QLabel* etiquette(QWidget* parent, const char* nom, QRect geometrie, const char* texte) {
+    auto* l = creer<QLabel>(parent, nom, geometrie);
+    l->setText(QString::fromUtf8(texte));
+    return l;
+}
+
+QCheckBox* caseACocher(QWidget* parent, const char* nom, QRect geometrie, const char* texte) {
+    auto* c = creer<QCheckBox>(parent, nom, geometrie);
+    c->setText(QString::fromUtf8(texte));
+    c->setChecked(true);
+    return c;
+}
+
+QComboBox* selecteur(QWidget* parent, const char* nom, QRect geometrie, QObject* filtre) {
+    auto* c = creer<QComboBox>(parent, nom, geometrie);
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    c->lineEdit()->setAcceptDrops(false);
+    // Keys reach the edit field first, and the selector when the field leaves them.
+    c->installEventFilter(filtre);
+    c->lineEdit()->installEventFilter(filtre);
+    return c;
+}
+
+void remplir(QComboBox* selecteur, const std::vector<std::string>& entrees) {
+    selecteur->clear();
+    for (const std::string& e : entrees) selecteur->addItem(QString::fromStdString(e));
+    selecteur->setCurrentIndex(entrees.empty() ? -1 : 0);
+}
+
+// Whether the import read the table to its end, which is when it hands the selectors
+// their new lists: a refused header leaves no names, an error in a data line leaves
+// names without ranges (or lines without species), while a failure after the reading
+// (no specimen, a short line) leaves the lists complete.
+bool tableLue(const dataset::Dataset& ds) {
+    return !ds.mesures.empty() && ds.min_.size() == ds.SpeciesList.size() &&
+           ds.SpeciesList.empty() == (ds.csv.size() <= 1);
+}
+
+// Whether a key would type or edit text: the selectors discard those.
+bool tapeUnCaractere(const QKeyEvent& touche) {
+    if (touche.key() == Qt::Key_Tab || touche.key() == Qt::Key_Backtab) return false;  // focus moves on
+    return !touche.text().isEmpty() || touche.key() == Qt::Key_Backspace || touche.key() == Qt::Key_Delete ||
+           touche.matches(QKeySequence::Paste) || touche.matches(QKeySequence::Cut) ||
+           touche.matches(QKeySequence::Undo) || touche.matches(QKeySequence::Redo);
+}
+
+}  // namespace
+
+TForm1::TForm1(dataset::Dataset& ds, BoitesDeDialogue& boites, text::Regional regional, QWidget* parent)
+    : QWidget(parent), m_ds(ds), m_boites(boites), m_regional(std::move(regional)) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Morvane"));
+    setFont(PoliceTahoma(11));
+    setFixedSize(1453, 779);
+
+    Label2 = etiquette(this, "Label2", {56, 40, 334, 23}, "Morvane");
+    Label2->setFont(PoliceTahoma(19));
+    Button1 = bouton(this, "Button1", {467, 31, 169, 49}, "Ouvrir un fichier CSV");
+    Button8 = bouton(this, "Button8", {467, 102, 102, 42}, "Documentation");
+
+    Memo1 = creer<QPlainTextEdit>(this, "Memo1", {40, 112, 401, 89});
+    QStringList lignes;
+    for (const char* l : LignesMemo1) lignes << QString::fromUtf8(l);
+    Memo1->setPlainText(lignes.join(QLatin1Char('\n')));
+    Memo1->setReadOnly(true);
+    Memo1->setFrameShape(QFrame::NoFrame);
+    // Like a plain text block: no scroll bar, and the text flush with the controls below.
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->document()->setDocumentMargin(0);
+    Memo1->setTabChangesFocus(true);
+    Memo1->setFocusPolicy(Qt::StrongFocus);
+    QPalette fond = Memo1->palette();
+    fond.setColor(QPalette::Base, fond.color(QPalette::Button));
+    Memo1->setPalette(fond);
+
+    CheckBox1 = caseACocher(this, "CheckBox1", {40, 224, 369, 17},
+                            "Les espèces ne doivent apparaître que dans un endroit de la clé");
+    CheckBox2 = caseACocher(this, "CheckBox2", {40, 248, 265, 17}, "Inclure les caractères équivalents");
+    Button6 = bouton(this, "Button6", {467, 224, 169, 41}, "Générer arbre CART");
+
+    RadioGroup1 = creer<QGroupBox>(this, "RadioGroup1", {40, 296, 185, 88});
+    RadioGroup1->setTitle(QStringLiteral("Format de la clé de sortie"));
+    m_itemsRadioGroup1 = new QButtonGroup(RadioGroup1);
+    const char* const items[] = {"Arbre", "Botanique"};
+    for (int i = 0; i < 2; ++i) {
+        auto* r =
+            creer<QRadioButton>(RadioGroup1, i == 0 ? "RadioGroup1_0" : "RadioGroup1_1", {8, 24 + 28 * i, 169, 20});
+        r->setText(QString::fromUtf8(items[i]));
+        m_itemsRadioGroup1->addButton(r, i);
+    }
+    m_itemsRadioGroup1->button(1)->setChecked(true);
+
+    Button3 = bouton(this, "Button3", {467, 296, 169, 41}, "Générer arbre C4.5");
+
+    GroupBox1 = creer<QGroupBox>(this, "GroupBox1", {40, 440, 577, 209});
+    GroupBox1->setTitle(QStringLiteral("Afficher un intervalle"));
+    Label1 = etiquette(GroupBox1, "Label1", {24, 44, 35, 13}, "Mesure");
+    ComboBox1 = selecteur(GroupBox1, "ComboBox1", {101, 44, 444, 21}, this);
+    Label3 = etiquette(GroupBox1, "Label3", {24, 100, 34, 13}, "Espèce");
+    ComboBox2 = selecteur(GroupBox1, "ComboBox2", {101, 125, 444, 21}, this);
+    Button2 = bouton(GroupBox1, "Button2", {427, 152, 113, 25}, "Afficher l'intervalle");
+
+    Memo2 = creer<QPlainTextEdit>(this, "Memo2", {664, 8, 774, 481});
+    Memo2->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo2->setTabChangesFocus(true);
+    Memo2->setTabStopDistance(8 * Memo2->fontMetrics().horizontalAdvance(QLatin1Char(' ')));
+
+    Button7 = bouton(this, "Button7", {736, 548, 201, 49}, "Spécifier les seuils entre intervalles");
+    Button4 = bouton(this, "Button4", {1024, 560, 75, 25}, "Copier la clef");
+    Button5 = bouton(this, "Button5", {1200, 560, 169, 25}, "Enregistrer la clé sous");
+
+    StatusLabel = etiquette(this, "StatusLabel", {40, 752, 1398, 19}, "");
+    StatusLabel->setTextFormat(Qt::PlainText);
+
+    QWidget* const ordre[] = {Button1,
+                              Memo1,
+                              ComboBox1,
+                              ComboBox2,
+                              Button2,
+                              Memo2,
+                              Button4,
+                              Button5,
+                              Button6,
+                              CheckBox1,
+                              Button3,
+                              CheckBox2,
+                              m_itemsRadioGroup1->button(0),
+                              m_itemsRadioGroup1->button(1),
+                              Button7,
+                              Button8};
+    for (std::size_t i = 1; i < std::size(ordre); ++i) setTabOrder(ordre[i - 1], ordre[i]);
+
+    brancher(Button1, &TForm1::Button1Click);
+    brancher(Button2, &TForm1::Button2Click);
+    brancher(Button3, &TForm1::Button3Click);
+    brancher(Button4, &TForm1::Button4Click);
+    brancher(Button5, &TForm1::Button5Click);
+    brancher(Button6, &TForm1::Button6Click);
+    brancher(Button7, &TForm1::Button7Click);
+    brancher(Button8, &TForm1::Button8Click);
+
+    if (const QScreen* ecran = QGuiApplication::primaryScreen())
+        move(ecran->availableGeometry().center() - rect().center());
+
+    m_form2 = new TForm2(m_ds, m_boites, m_regional.separateurDecimal, this);
+}
+
+TForm1::~TForm1() { FormDestroy(); }
+
+void TForm1::brancher(QPushButton* b, void (TForm1::*handler)()) {
+    connect(b, &QPushButton::clicked, this,
+            [this, handler] { Executer(m_boites, [this, handler] { (this->*handler)(); }); });
+}
+
+void TForm1::Button1Click() {
+    const std::optional<std::string> chemin = m_boites.FichierAOuvrir();
+    if (!chemin) return;
+    const app::ResultatImportCommande resultat = app::ImporterFichier(m_ds, *chemin, m_regional);
+    if (tableLue(m_ds)) {
+        remplir(ComboBox1, m_ds.mesures);
+        remplir(ComboBox2, m_ds.SpeciesList);
+    }
+    StatusLabel->setText(QString::fromStdString(app::TexteResume(m_ds, resultat.cellulesNonNumeriques)));
+    for (const std::string& message : resultat.messages) m_boites.Message(message);
+}
+
+void TForm1::Button2Click() {
+    const std::optional<std::string> intervalle =
+        app::TexteIntervalle(m_ds, ComboBox1->currentIndex(), ComboBox2->currentIndex(), m_regional.separateurDecimal);
+    if (intervalle) m_boites.Message(*intervalle);
+}
+
+void TForm1::Button3Click() { generer(app::Methode::C45); }
+
+void TForm1::Button6Click() { generer(app::Methode::CART); }
+
+void TForm1::generer(app::Methode methode) {
+    app::OptionsGeneration options;
+    options.methode = methode;
+    options.regrouperEspeces = CheckBox1->isChecked();
+    options.caracteresEquivalents = CheckBox2->isChecked();
+    const int item = m_itemsRadioGroup1->checkedId();
+    options.format = item < 0 ? std::nullopt : std::optional(static_cast<app::Format>(item));
+    const app::ResultatGeneration resultat = app::Generer(m_ds, options, m_regional.separateurDecimal);
+    if (resultat.message) m_boites.Message(*resultat.message);
+    if (resultat.texte) showArbre(*resultat.texte);
+}
+
+void TForm1::showArbre(const std::string& cle) {
+    // The editor breaks lines itself; TexteMemo2 puts the CR LF back.
+    QString texte = QString::fromStdString(cle);
+    texte.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    Memo2->setPlainText(texte);
+}
+
+std::string TForm1::TexteMemo2() const {
+    // toPlainText would turn no-break spaces into spaces; the raw text keeps every
+    // character and separates the lines with U+2029.
+    QString texte = Memo2->document()->toRawText();
+    texte.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
+    return texte.toStdString();
+}
+
+void TForm1::Button4Click() { QGuiApplication::clipboard()->setText(QString::fromStdString(TexteMemo2())); }
+
+void TForm1::Button5Click() {
+    const std::optional<std::string> chemin = m_boites.FichierAEnregistrer();
+    if (!chemin) return;
+    app::EnregistrerTexte(*chemin, TexteMemo2());
+    m_boites.Message(app::MessageEnregistre);
+}
+
+void TForm1::Button7Click() {
+    if (!m_ds.mesures.empty()) m_form2->exec();
+}
+
+void TForm1::Button8Click() {
+    QString chemin = QDir::current().absoluteFilePath(QString::fromLatin1(NomDocumentation));
+#ifdef MORVANE_DOCUMENTATION
+    // Run from elsewhere than the build directory: the guide the build made.
+    if (!QFileInfo::exists(chemin)) chemin = QString::fromUtf8(MORVANE_DOCUMENTATION);
+#endif
+    m_boites.OuvrirDocument(QFile::encodeName(chemin).toStdString());
+}
+
+bool TForm1::ComboBox1KeyPress(const QKeyEvent& Key) { return tapeUnCaractere(Key); }
+
+bool TForm1::ComboBox2KeyPress(const QKeyEvent& Key) { return tapeUnCaractere(Key); }
+
+bool TForm1::eventFilter(QObject* objet, QEvent* evenement) {
+    // Filters are installed while the window is being built: a selector may not exist yet.
+    const auto dans = [objet](const QComboBox* c) { return c && (objet == c || objet == c->lineEdit()); };
+    if (evenement->type() == QEvent::KeyPress) {
+        const auto& touche = static_cast<const QKeyEvent&>(*evenement);
+        if (dans(ComboBox1)) return ComboBox1KeyPress(touche);
+        if (dans(ComboBox2)) return ComboBox2KeyPress(touche);
+    }
+    // Text composed by an input method is typed too.
+    if (evenement->type() == QEvent::InputMethod && (dans(ComboBox1) || dans(ComboBox2))) return true;
+    return QWidget::eventFilter(objet, evenement);
+}
+
+void TForm1::FormDestroy() { m_ds = dataset::Dataset{}; }
+
+}  // namespace morvane::ui

@@ -1,0 +1,91 @@
+// TForm1, the main window: every command of the program, each a button handler.
+#pragma once
+
+#include <QWidget>
+#include <string>
+
+#include "app/generation.h"
+#include "dataset/dataset.h"
+#include "text/regional.h"
+#include "ui/boites_de_dialogue.h"
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QKeyEvent;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace morvane::ui {
+
+class TForm2;
+
+class TForm1 : public QWidget {
+    Q_OBJECT
+
+public:
+    // The window works on ds, which outlives it; it creates the thresholds dialog.
+    TForm1(dataset::Dataset& ds, BoitesDeDialogue& boites, text::Regional regional, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    TForm2* Form2() const { return m_form2; }
+
+    // The key text shown, with CR LF line breaks, as the user edited it.
+    std::string TexteMemo2() const;
+
+public slots:
+    void Button1Click();  // "Ouvrir un fichier CSV"
+    void Button2Click();  // "Afficher l'intervalle"
+    void Button3Click();  // "Générer arbre C4.5"
+    void Button4Click();  // "Copier la clef"
+    void Button5Click();  // "Enregistrer la clé sous"
+    void Button6Click();  // "Générer arbre CART"
+    void Button7Click();  // "Spécifier les seuils entre intervalles"
+    void Button8Click();  // "Documentation"
+    void showArbre(const std::string& cle);
+    void FormDestroy();
+
+public:
+    // True when the key is discarded: a selector is chosen from its list only.
+    bool ComboBox1KeyPress(const QKeyEvent& Key);
+    bool ComboBox2KeyPress(const QKeyEvent& Key);
+
+protected:
+    bool eventFilter(QObject* objet, QEvent* evenement) override;
+
+private:
+    void generer(app::Methode methode);
+    void brancher(QPushButton* bouton, void (TForm1::*handler)());
+
+    dataset::Dataset& m_ds;
+    BoitesDeDialogue& m_boites;
+    const text::Regional m_regional;
+    TForm2* m_form2 = nullptr;
+
+    QLabel* Label2 = nullptr;
+    QPushButton* Button1 = nullptr;
+    QPushButton* Button8 = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;
+    QCheckBox* CheckBox1 = nullptr;
+    QCheckBox* CheckBox2 = nullptr;
+    QPushButton* Button6 = nullptr;
+    QGroupBox* RadioGroup1 = nullptr;
+    QButtonGroup* m_itemsRadioGroup1 = nullptr;  // ids are the item indices, 0 "Arbre" and 1 "Botanique"
+    QPushButton* Button3 = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+    QLabel* Label1 = nullptr;
+    QComboBox* ComboBox1 = nullptr;
+    QLabel* Label3 = nullptr;
+    QComboBox* ComboBox2 = nullptr;
+    QPushButton* Button2 = nullptr;
+    QPlainTextEdit* Memo2 = nullptr;
+    QPushButton* Button7 = nullptr;
+    QPushButton* Button4 = nullptr;
+    QPushButton* Button5 = nullptr;
+    QLabel* StatusLabel = nullptr;
+};
+
+}  // namespace morvane::ui

@@ -1,0 +1,112 @@
+// The real side of the seam: the two kinds of message box, the file dialogs' settings,
+// and Qt's own texts in French.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
+
+#include "ui/boites_de_dialogue.h"
+
+namespace morvane::ui {
+namespace {
+
+// Runs the call while a timer inspects, then closes, the modal dialog it opens.
+template <class Dialogue>
+bool pendantLeDialogue(const std::function<void()>& appel, const std::function<void(Dialogue&)>& examiner) {
+    bool vu = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* d = qobject_cast<Dialogue*>(QApplication::activeModalWidget())) {
+            vu = true;
+            examiner(*d);
+        }
+    });
+    appel();
+    return vu;
+}
+
+TEST(BoitesQt, DeuxSortesDeBoites) {
+    const struct {
+        void (BoitesQt::*afficher)(const std::string&);
+        QMessageBox::Icon icone;
+    } cas[] = {{&BoitesQt::Message, QMessageBox::NoIcon}, {&BoitesQt::RapportErreur, QMessageBox::Critical}};
+    for (const auto& c : cas) {
+        BoitesQt boites;
+        QMessageBox::Icon icone{};
+        QString texte, titre;
+        QMessageBox::StandardButtons boutons;
+        Qt::TextFormat format{};
+        EXPECT_TRUE(
+            pendantLeDialogue<QMessageBox>([&] { (boites.*c.afficher)("Erreur : \r<b>Argument</b> hors limites"); },
+                                           [&](QMessageBox& m) {
+                                               icone = m.icon();
+                                               texte = m.text();
+                                               titre = m.windowTitle();
+                                               boutons = m.standardButtons();
+                                               format = m.textFormat();
+                                               m.button(QMessageBox::Ok)->click();
+                                           }));
+        EXPECT_EQ(icone, c.icone);
+        EXPECT_EQ(texte, QStringLiteral("Erreur : \n<b>Argument</b> hors limites")) << "CR breaks the line";
+        EXPECT_EQ(format, Qt::PlainText);
+        EXPECT_EQ(titre, QStringLiteral("Morvane"));
+        EXPECT_EQ(boutons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    }
+}
+
+TEST(BoitesQt, EnregistrerSousProposeOutputCsv) {
+    BoitesQt boites;
+    QTemporaryDir dossier;
+    std::optional<std::string> choisi = std::string("pas encore");
+    const auto enregistrer = [&] { choisi = boites.FichierAEnregistrer(); };
+    const auto annuler = [](QFileDialog& d) {
+        EXPECT_EQ(d.acceptMode(), QFileDialog::AcceptSave);
+        EXPECT_EQ(d.defaultSuffix(), QStringLiteral("csv"));
+        EXPECT_TRUE(d.testOption(QFileDialog::DontConfirmOverwrite)) << "an existing file is replaced without asking";
+        EXPECT_EQ(d.selectedFiles().value(0).section(QLatin1Char('/'), -1), QStringLiteral("Output.csv"));
+        d.reject();
+    };
+    EXPECT_TRUE(pendantLeDialogue<QFileDialog>(enregistrer, annuler));
+    EXPECT_FALSE(choisi);
+
+    // A name typed without an extension gets ".csv".
+    const auto nommer = [&](QFileDialog& d) {
+        d.selectFile(dossier.filePath(QStringLiteral("cle")));
+        static_cast<QDialog&>(d).accept();  // protected in QFileDialog
+    };
+    EXPECT_TRUE(pendantLeDialogue<QFileDialog>(enregistrer, nommer));
+    EXPECT_EQ(choisi, dossier.filePath(QStringLiteral("cle.csv")).toStdString());
+}
+
+TEST(BoitesQt, OuvrirSansFiltre) {
+    BoitesQt boites;
+    QTemporaryDir dossier;
+    const QString fichier = dossier.filePath(QStringLiteral("notes.txt"));
+    QFile(fichier).open(QIODevice::WriteOnly);
+    std::optional<std::string> choisi;
+    const auto ouvrir = [&] { choisi = boites.FichierAOuvrir(); };
+    const auto choisir = [&](QFileDialog& d) {
+        EXPECT_EQ(d.acceptMode(), QFileDialog::AcceptOpen);
+        EXPECT_EQ(d.defaultSuffix(), QString());
+        d.selectFile(fichier);
+        static_cast<QDialog&>(d).accept();
+    };
+    EXPECT_TRUE(pendantLeDialogue<QFileDialog>(ouvrir, choisir));
+    EXPECT_EQ(choisi, fichier.toStdString()) << "any file, whatever its extension";
+    EXPECT_TRUE(pendantLeDialogue<QFileDialog>(ouvrir, [](QFileDialog& d) { d.reject(); }));
+    EXPECT_FALSE(choisi);
+}
+
+TEST(Application, LesTextesDeQtSontEnFrancais) {
+    QDialogButtonBox boutons(QDialogButtonBox::Cancel | QDialogButtonBox::Save);
+    EXPECT_EQ(boutons.button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&')), QStringLiteral("Annuler"));
+    EXPECT_EQ(boutons.button(QDialogButtonBox::Save)->text().remove(QLatin1Char('&')), QStringLiteral("Enregistrer"));
+}
+
+}  // namespace
+}  // namespace morvane::ui
