@@ -14,6 +14,7 @@ ResultatImportCommande ImporterFichier(dataset::Dataset& ds, const std::string& 
         const dataset::ResultatImport import = dataset::ProcessCSVFile(ds, chemin, regional);
         r.cellulesNonNumeriques = import.cellulesNonNumeriques;
         if (import.rejet) r.messages.push_back(*import.rejet);
+        r.tableLue = !import.rejet;
         const dataset::ListeSpecimens tous = dataset::Liste(ds.specimens);
         ds.CaracteresOK = dataset::CaracteresUtilisables(tous, ds.mesures.size());
         dataset::CalculerMinEcarts(tous, ds.minecarts);

@@ -14,7 +14,8 @@ struct ResultatImportCommande {
     // The message boxes to show, in order: a rejection of the header, then
     // "Erreur : " + CR + the message of an error. Empty when all went well.
     std::vector<std::string> messages;
-    bool reussi = false;                    // every step ran to its end without rejection or error
+    bool tableLue = false;  // the file was read to its end and accepted: the selectors take its lists
+    bool reussi = false;    // every step ran to its end without rejection or error
     std::size_t cellulesNonNumeriques = 0;  // value cells read as unknown because not numbers
 };
 

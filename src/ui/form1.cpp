@@ -86,15 +86,6 @@ void remplir(QComboBox* selecteur, const std::vector<std::string>& entrees) {
     selecteur->setCurrentIndex(entrees.empty() ? -1 : 0);
 }
 
-// Whether the import read the table to its end, which is when it hands the selectors
-// their new lists: a refused header leaves no names, an error in a data line leaves
-// names without ranges (or lines without species), while a failure after the reading
-// (no specimen, a short line) leaves the lists complete.
-bool tableLue(const dataset::Dataset& ds) {
-    return !ds.mesures.empty() && ds.min_.size() == ds.SpeciesList.size() &&
-           ds.SpeciesList.empty() == (ds.csv.size() <= 1);
-}
-
 // Whether a key would type or edit text: the selectors discard those.
 bool tapeUnCaractere(const QKeyEvent& touche) {
     if (touche.key() == Qt::Key_Tab || touche.key() == Qt::Key_Backtab) return false;  // focus moves on
@@ -218,7 +209,7 @@ void TForm1::Button1Click() {
     const std::optional<std::string> chemin = m_boites.FichierAOuvrir();
     if (!chemin) return;
     const app::ResultatImportCommande resultat = app::ImporterFichier(m_ds, *chemin, m_regional);
-    if (tableLue(m_ds)) {
+    if (resultat.tableLue) {
         remplir(ComboBox1, m_ds.mesures);
         remplir(ComboBox2, m_ds.SpeciesList);
     }

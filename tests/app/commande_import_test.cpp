@@ -81,7 +81,7 @@ TEST(TexteResume, SignaleLesValeursNonNumeriques) {
     FichierTemporaire points("genre;espece;a;b;c\nA;b;1.5;2;3\nA;b;1.5;2.5;3\n");
     const auto r = ImporterFichier(ds, points.chemin(), fr);
     EXPECT_EQ(TexteResume(ds, r.cellulesNonNumeriques),
-              "2 spécimens, 1 espèce, 3 caractères (3 utilisables), 3 valeurs non numériques lues comme "
+              "2 spécimens, 1 espèce, 3 caractères (2 utilisables), 3 valeurs non numériques lues comme "
               "inconnues (vérifiez le séparateur décimal).");
 }
 

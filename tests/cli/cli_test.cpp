@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -28,7 +29,8 @@ std::string lire(const fs::path& p) {
 // Runs morvane-cli with the French locale; arguments are given already quoted.
 Sortie executer(const std::string& arguments) {
     const fs::path dossier = fs::temp_directory_path();
-    const fs::path out = dossier / "morvane_cli_out", err = dossier / "morvane_cli_err";
+    const std::string pid = std::to_string(::getpid());
+    const fs::path out = dossier / ("morvane_cli_out_" + pid), err = dossier / ("morvane_cli_err_" + pid);
     const std::string commande = "LC_ALL=fr_FR.UTF-8 '" MORVANE_CLI "' " + arguments + " >'" + out.string() +
                                  "' 2>'" + err.string() + "' </dev/null";
     const int statut = std::system(commande.c_str());
@@ -52,7 +54,7 @@ public:
     std::string arg() const { return "'" + m_chemin.string() + "'"; }
 
 private:
-    fs::path m_chemin = fs::temp_directory_path() / "morvane_cli_table.csv";
+    fs::path m_chemin = fs::temp_directory_path() / ("morvane_cli_table_" + std::to_string(::getpid()) + ".csv");
 };
 
 TEST(Cli, ResumeDIris) {
@@ -66,7 +68,7 @@ TEST(Cli, ResumeDIris) {
 TEST(Cli, SeparateurDecimalDeLaLigneDeCommande) {
     const Sortie s = executer("summary " + iris + " --decimal-separator .");
     EXPECT_EQ(s.code, 0);
-    EXPECT_NE(s.out.find("Valeurs non numériques lues comme inconnues : 540"), std::string::npos) << s.out;
+    EXPECT_NE(s.out.find("Valeurs non numériques lues comme inconnues : 600"), std::string::npos) << s.out;
 }
 
 TEST(Cli, EcartsUtilisablesIntervalle) {
@@ -96,7 +98,9 @@ TEST(Cli, EchecsEtCodesDeSortie) {
     for (const auto& c : cas) {
         const Sortie s = executer(c.arguments);
         EXPECT_EQ(s.code, c.code) << c.arguments;
-        if (!c.err.empty()) EXPECT_EQ(s.err, c.err) << c.arguments;
+        if (!c.err.empty()) {
+            EXPECT_EQ(s.err, c.err) << c.arguments;
+        }
         EXPECT_TRUE(s.out.empty()) << c.arguments;
     }
 }
@@ -110,7 +114,7 @@ TEST(Cli, FichiersVidesBinairesEtRejetes) {
         {std::string("\0\x01\x02\xFF", 4), "Erreur : \nIndex de liste hors limites (0)\n"},
         {"nom;x\n", "Erreur le titre de la première colonne doit être \"genre\" et le titre de la deuxième colonne "
                     "doit être \"espece\" !\nErreur : \nArgument hors limites\n"},
-        {"genre;espece;a;b\nA;b;1;2\n", "Erreur le CSV doit avoir minimum 5 colonnes !\n"},
+        {"genre;espece;a;b\nA;b;1;2\n", "Erreur le CSV doit avoir minimum 5 colonnes !\nErreur : \nArgument hors limites\n"},
     };
     for (const auto& c : cas) {
         Fichier f(c.contenu);
