@@ -7,6 +7,7 @@
 
 #include "dataset/import.h"
 #include "render/cle.h"
+#include "render/equivalents.h"
 #include "render/listing.h"
 #include "support/table_generee.h"
 #include "tree/primitives.h"
@@ -105,11 +106,30 @@ void BM_ArbreToCleBotanique(benchmark::State& state) {
     });
 }
 
-// The equivalents search is exhaustive (characters × n² per test node): at 10,000
-// specimens one rendering takes minutes, so it runs once.
-BENCHMARK(BM_ArbreToString)->Args({1000, 0})->Args({1000, 1})->Args({10000, 0})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ArbreToString)->Args({10000, 1})->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ArbreToCleBotanique)->Args({1000, 0})->Args({1000, 1})->Args({10000, 0})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ArbreToCleBotanique)->Args({10000, 1})->Iterations(1)->Unit(benchmark::kMillisecond);
+// The search for equivalents alone, at the root: the whole table and its first split.
+void BM_EquivalentsRacine(benchmark::State& state) {
+    const Jeu& jeu = JeuDe(static_cast<int>(state.range(0)));
+    const TNoeud& racine = *jeu.arbre;
+    ListeSpecimens gauche, droite, inconnus;
+    morvane::tree::SplitSpecimens(jeu.specimens, racine.IndexCaractere, racine.Seuil, gauche, droite, inconnus);
+    std::string g, d;
+    for (auto _ : state) {
+        morvane::render::TrouverCaracteresEquivalentsParTexte(jeu.specimens, gauche, droite, jeu.ds.mesures,
+                                                              racine.IndexCaractere, g, d, "", ",");
+        benchmark::DoNotOptimize(g.data());
+    }
+    state.counters["lignes"] = static_cast<double>(std::count(g.begin(), g.end(), '\n'));
+}
+
+// Sizes: specimens, then equivalents off (0) or on (1); 20 characters and 50 species.
+void Tailles(benchmark::internal::Benchmark* b) {
+    for (const int n : {1000, 10000, 100000})
+        for (const int equivalents : {0, 1}) b->Args({n, equivalents});
+    b->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_ArbreToString)->Apply(Tailles);
+BENCHMARK(BM_ArbreToCleBotanique)->Apply(Tailles);
+BENCHMARK(BM_EquivalentsRacine)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,38 +1,288 @@
-// Equivalent characters, by the exhaustive search over every specimen's value as a
-// threshold; the reference that any faster search must agree with.
+// Equivalent characters: one pass over a node's specimens decides, for every character,
+// whether some value of it splits them exactly as the node's own test does.
 #include "render/equivalents.h"
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
-#include <unordered_set>
+#include <unordered_map>
 
+#include "text/erreurs.h"
 #include "text/nombre.h"
 
 namespace morvane::render {
 
 using dataset::Inconnu;
 using dataset::TSpecimen;
-using dataset::Valeur;
+
+// Which thresholds match. A threshold t is a known value of Specimens (only -1 is
+// unknown; NaN is known, and no value is <= NaN); it matches when,
+// counting only the specimens of Specimens with a known value, the ids of those at most t
+// are exactly the ids of Gauche and the ids of the others exactly those of Droite. So,
+// per id of Specimens:
+//   in neither side: no known value at all;
+//   in Gauche only:  every known value <= t;
+//   in Droite only:  no known value <= t;
+//   in both (an id shared by several specimens): one known value <= t and one not;
+// and every id of Gauche and of Droite has a known value in Specimens. Hence t lies in
+// [L, R): L the largest value that must be <= t, R the smallest non-NaN value that must
+// not be. L is itself a value of Specimens, so a threshold exists exactly when L < R, or
+// when nothing bounds t from above. Droite empty is refused, as its side would have no
+// range to show. Gauche empty: a number t always puts its own specimen in G, but a NaN
+// value tried as t puts every known value in D, so then a character matches when it has
+// a NaN, every known value belongs to Droite and every id of Droite has one.
 
 namespace {
 
-using EnsembleIds = std::unordered_set<std::int32_t>;
+constexpr double plusGrand = std::numeric_limits<double>::max();
+constexpr double infini = std::numeric_limits<double>::infinity();
 
-// True when `ids` holds exactly the specimens of `partie`: as many members, and no id missing.
-bool IsIdentique(const ListeSpecimens& partie, const EnsembleIds& ids, const EnsembleIds& idRef) {
-    if (ids.size() != idRef.size()) return false;
-    for (const TSpecimen* s : partie)
-        if (!idRef.contains(s->id)) return false;
-    return true;
+// Where an id stands with respect to the two reference sides (a bit per side).
+enum Classe : std::uint8_t { Aucune = 0, AGauche = 1, ADroite = 2, DesDeux = 3 };
+
+// The outcome for one character, bounds as a literal partition at the first matching
+// threshold writes them (extremes starting at ±the largest finite double).
+struct Bornes {
+    bool qualifie = false;
+    double minG = 0, maxG = 0, minD = 0, maxD = 0;
+};
+
+// True when some index below nombreCaracteres, other than idxRef, is missing from a value
+// list of this length: for each such index, the value of every specimen is read before
+// any threshold can match, so a missing one always raises the error.
+bool ManqueUneValeur(std::size_t taille, std::size_t nombreCaracteres, std::int32_t idxRef) {
+    if (taille >= nombreCaracteres) return false;
+    const bool seulIdxRef = taille + 1 == nombreCaracteres && idxRef >= 0 && static_cast<std::size_t>(idxRef) == taille;
+    return !seulIdxRef;
 }
 
-std::string Entree(const std::string& nom, double min, double max, std::string_view separateur) {
-    return nom + " dans [" + text::TexteNombre(min, separateur) + ", " + text::TexteNombre(max, separateur) + "]";
+// The distinct ids of Specimens, numbered 0, 1, … in order of first appearance.
+class NumerosIds {
+public:
+    explicit NumerosIds(const ListeSpecimens& Specimens) {
+        std::int64_t premier = 0, dernier = -1;  // an empty range without specimens
+        if (!Specimens.empty()) {
+            const auto [mini, maxi] =
+                std::minmax_element(Specimens.begin(), Specimens.end(),
+                                    [](const TSpecimen* a, const TSpecimen* b) { return a->id < b->id; });
+            premier = (*mini)->id;
+            dernier = (*maxi)->id;
+        }
+        m_premier = premier;
+        // Ids are the file's line numbers, usually a dense range: an array indexed by id
+        // then replaces one hash lookup per specimen. Scattered ids fall back to hashing.
+        m_dense = dernier - premier < 4 * static_cast<std::int64_t>(Specimens.size()) + 64;
+        if (m_dense)
+            m_parId.assign(static_cast<std::size_t>(dernier - premier + 1), -1);
+        else
+            m_parHash.reserve(Specimens.size());
+        m_deSpecimen.reserve(Specimens.size());
+        for (const TSpecimen* s : Specimens) m_deSpecimen.push_back(Numeroter(s->id));
+    }
+
+    // The number of an id, or -1 when no specimen of Specimens has it.
+    std::int32_t Trouver(std::int32_t id) const {
+        if (m_dense) {
+            const std::int64_t i = static_cast<std::int64_t>(id) - m_premier;
+            return i < 0 || i >= static_cast<std::int64_t>(m_parId.size()) ? -1 : m_parId[static_cast<std::size_t>(i)];
+        }
+        const auto trouve = m_parHash.find(id);
+        return trouve == m_parHash.end() ? -1 : trouve->second;
+    }
+
+    std::size_t nombre() const { return static_cast<std::size_t>(m_nombre); }
+    // The number of the id of each specimen of Specimens, in list order.
+    const std::vector<std::int32_t>& deSpecimen() const { return m_deSpecimen; }
+
+private:
+    std::int32_t Numeroter(std::int32_t id) {
+        if (m_dense) {
+            std::int32_t& numero = m_parId[static_cast<std::size_t>(static_cast<std::int64_t>(id) - m_premier)];
+            if (numero < 0) numero = m_nombre++;
+            return numero;
+        }
+        const auto [it, nouveau] = m_parHash.try_emplace(id, m_nombre);
+        if (nouveau) ++m_nombre;
+        return it->second;
+    }
+
+    bool m_dense = true;
+    std::int64_t m_premier = 0;
+    std::vector<std::int32_t> m_parId;  // dense: number of id m_premier + i, or -1
+    std::unordered_map<std::int32_t, std::int32_t> m_parHash;
+    std::int32_t m_nombre = 0;
+    std::vector<std::int32_t> m_deSpecimen;
+};
+
+// Ids all distinct, no id on both sides and Gauche not empty (so for a renderer's node
+// with specimens on both sides of its test). Then G is exactly the left-only specimens at
+// any matching threshold, and the test reduces to: no left or right specimen unknown, no
+// other specimen known, no NaN on the left, the largest left value below the smallest
+// right one. Row by row, every character at once: each specimen's value list is read
+// once and contiguously instead of once per character, which spares a cache miss per
+// specimen and character on large tables.
+void ChercherIdsUniques(const ListeSpecimens& Specimens, const std::vector<std::uint8_t>& classeSpecimen,
+                        std::size_t nombreCaracteres, std::vector<Bornes>& bornes) {
+    struct Cumul {
+        double minG = infini, maxG = -infini;  // left specimens' values, true extremes
+        double minD = infini, maxD = -infini;  // right specimens' values, NaN aside
+        bool borneD = false;                   // a right value bounds the threshold from above
+        bool echec = false;
+    };
+    std::vector<Cumul> cumuls(nombreCaracteres);
+    Cumul* const c = cumuls.data();
+
+    for (std::size_t i = 0; i < Specimens.size(); ++i) {
+        const std::vector<double>& valeurs = Specimens[i]->caracteres;
+        // Shorter than nombreCaracteres only by idxRef's value, which nobody reads.
+        const std::size_t fin = std::min(valeurs.size(), nombreCaracteres);
+        const double* const v = valeurs.data();
+        switch (classeSpecimen[i]) {
+            case AGauche:
+                for (std::size_t k = 0; k < fin; ++k) {
+                    const double x = v[k];
+                    if (x == Inconnu || std::isnan(x)) {
+                        c[k].echec = true;
+                        continue;
+                    }
+                    if (x < c[k].minG) c[k].minG = x;
+                    if (x > c[k].maxG) c[k].maxG = x;
+                }
+                break;
+            case ADroite:
+                for (std::size_t k = 0; k < fin; ++k) {
+                    const double x = v[k];
+                    if (x == Inconnu) {
+                        c[k].echec = true;
+                        continue;
+                    }
+                    if (std::isnan(x)) continue;  // lands in D whatever the threshold
+                    if (x < c[k].minD) c[k].minD = x;
+                    if (x > c[k].maxD) c[k].maxD = x;
+                    c[k].borneD = true;
+                }
+                break;
+            default:
+                for (std::size_t k = 0; k < fin; ++k)
+                    if (v[k] != Inconnu) c[k].echec = true;
+                break;
+        }
+    }
+
+    for (std::size_t k = 0; k < nombreCaracteres; ++k) {
+        const Cumul& cu = c[k];
+        // Gauche and Droite are not empty and all their ids are here, so a success has
+        // at least one left value (maxG real) and one right specimen.
+        if (cu.echec || (cu.borneD && !(cu.maxG < cu.minD))) continue;
+        // Clamping the true extremes gives what extremes started at ±plusGrand give.
+        bornes[k] = {true, std::min(cu.minG, plusGrand), std::max(cu.maxG, -plusGrand), std::min(cu.minD, plusGrand),
+                     std::max(cu.maxD, -plusGrand)};
+    }
 }
 
-std::string Joindre(const std::vector<std::string>& entrees, const std::string& indent) {
-    std::string texte;
-    for (const std::string& entree : entrees) texte += "\r\n" + indent + "-> " + entree;
-    return texte;
+// Any ids, shared or repeated, and an empty Gauche: per character, the known values of
+// each id first, then [L, R) as in the rule above. Two matching thresholds may then split
+// an id's values differently, so the bounds come from the first matching value in list
+// order, the one the literal search stops at.
+void ChercherGeneral(const ListeSpecimens& Specimens, const NumerosIds& numeros,
+                     const std::vector<std::uint8_t>& classe, bool gaucheVide, std::size_t nombreCaracteres,
+                     std::int32_t idxRef, std::vector<Bornes>& bornes) {
+    struct ValeursId {
+        double lo = infini, hi = -infini;  // non-NaN known values
+        bool connu = false, nan = false, nombre = false;
+    };
+    const std::vector<std::int32_t>& numero = numeros.deSpecimen();
+    std::vector<ValeursId> parId(numeros.nombre());
+
+    for (std::size_t k = 0; k < nombreCaracteres; ++k) {
+        if (idxRef >= 0 && static_cast<std::size_t>(idxRef) == k) continue;
+        std::fill(parId.begin(), parId.end(), ValeursId{});
+        bool nanVu = false;
+        for (std::size_t i = 0; i < Specimens.size(); ++i) {
+            const double x = Specimens[i]->caracteres[k];
+            if (x == Inconnu) continue;
+            ValeursId& p = parId[static_cast<std::size_t>(numero[i])];
+            p.connu = true;
+            if (std::isnan(x)) {
+                p.nan = nanVu = true;
+                continue;
+            }
+            p.nombre = true;
+            if (x < p.lo) p.lo = x;
+            if (x > p.hi) p.hi = x;
+        }
+
+        double L = -infini, R = infini;
+        bool borne = false, echec = false;
+        for (std::size_t id = 0; id < parId.size() && !echec; ++id) {
+            const ValeursId& p = parId[id];
+            switch (classe[id]) {
+                case Aucune:
+                    echec = p.connu;
+                    break;
+                case AGauche:
+                    echec = !p.connu || p.nan;
+                    if (!echec) L = std::max(L, p.hi);
+                    break;
+                case ADroite:
+                    echec = !p.connu;
+                    if (p.nombre) {
+                        R = std::min(R, p.lo);
+                        borne = true;
+                    }
+                    break;
+                default:  // DesDeux; a NaN lands right whatever the threshold
+                    echec = !p.nombre;
+                    if (echec) break;
+                    L = std::max(L, p.lo);
+                    if (!p.nan) {
+                        R = std::min(R, p.hi);
+                        borne = true;
+                    }
+                    break;
+            }
+        }
+        double seuil = std::numeric_limits<double>::quiet_NaN();
+        if (gaucheVide) {
+            if (echec || !nanVu) continue;
+        } else {
+            if (echec || (borne && !(L < R))) continue;
+            seuil = L;  // L is a value of Specimens, so the loop below always finds one
+            for (const TSpecimen* s : Specimens) {
+                const double x = s->caracteres[k];
+                if (x != Inconnu && L <= x && (!borne || x < R)) {
+                    seuil = x;
+                    break;
+                }
+            }
+        }
+        Bornes b{true, plusGrand, -plusGrand, plusGrand, -plusGrand};
+        for (const TSpecimen* s : Specimens) {
+            const double x = s->caracteres[k];
+            if (x == Inconnu) continue;
+            if (x <= seuil) {
+                if (x < b.minG) b.minG = x;
+                if (x > b.maxG) b.maxG = x;
+            } else {
+                if (x < b.minD) b.minD = x;
+                if (x > b.maxD) b.maxD = x;
+            }
+        }
+        bornes[k] = b;
+    }
+}
+
+void Ajouter(std::string& texte, const std::string& indent, const std::string& nom, double min, double max,
+             std::string_view separateur) {
+    texte += "\r\n";
+    texte += indent;
+    texte += "-> ";
+    texte += nom;
+    texte += " dans [";
+    texte += text::TexteNombre(min, separateur);
+    texte += ", ";
+    texte += text::TexteNombre(max, separateur);
+    texte += ']';
 }
 
 }  // namespace
@@ -46,61 +296,47 @@ void TrouverCaracteresEquivalentsParTexte(const ListeSpecimens& Specimens, const
     equivalentsGauche.clear();
     equivalentsDroite.clear();
 
-    EnsembleIds idRefG, idRefD;
-    for (const TSpecimen* s : Gauche) idRefG.insert(s->id);
-    for (const TSpecimen* s : Droite) idRefD.insert(s->id);
-    std::vector<std::string> texteG, texteD;
+    const std::size_t nombreCaracteres = mesures.size();
+    // Checked up front, so that the passes below read values without bounds checks.
+    for (const TSpecimen* s : Specimens)
+        if (ManqueUneValeur(s->caracteres.size(), nombreCaracteres, idxRef)) throw ErreurHorsLimites();
 
-    constexpr double plusGrand = std::numeric_limits<double>::max();
-    // Working lists of one threshold, kept across thresholds only to reuse their memory.
-    ListeSpecimens G, D, Inc;
-    EnsembleIds idG, idD;
+    if (Droite.empty() || Specimens.empty()) return;
 
-    const auto nombreCaracteres = static_cast<std::int32_t>(mesures.size());
-    for (std::int32_t idx = 0; idx < nombreCaracteres; ++idx) {
-        if (idx == idxRef) continue;
-        const std::string& nom = mesures[static_cast<std::size_t>(idx)];
-
-        for (const TSpecimen* candidat : Specimens) {
-            const double seuil = Valeur(*candidat, idx);
-            if (seuil == Inconnu) continue;
-
-            G.clear();
-            D.clear();
-            Inc.clear();
-            double minG = plusGrand, maxG = -plusGrand, minD = plusGrand, maxD = -plusGrand;
-            for (const TSpecimen* s : Specimens) {
-                const double val = Valeur(*s, idx);
-                if (val == Inconnu) {
-                    Inc.push_back(s);
-                } else if (val <= seuil) {
-                    G.push_back(s);
-                    if (val < minG) minG = val;
-                    if (val > maxG) maxG = val;
-                } else {
-                    D.push_back(s);
-                    if (val < minD) minD = val;
-                    if (val > maxD) maxD = val;
-                }
-            }
-            idG.clear();
-            idD.clear();
-            for (const TSpecimen* s : G) idG.insert(s->id);
-            for (const TSpecimen* s : D) idD.insert(s->id);
-
-            const bool identiqueG = IsIdentique(G, idG, idRefG);
-            const bool identiqueD = IsIdentique(D, idD, idRefD);
-            // An empty side has no range to show: its start values would read as real bounds.
-            if (identiqueG && identiqueD && !D.empty()) {
-                texteG.push_back(Entree(nom, minG, maxG, separateur));
-                texteD.push_back(Entree(nom, minD, maxD, separateur));
-                break;
-            }
-        }
+    // Ids are looked up once per call, never per character or threshold.
+    const NumerosIds numeros(Specimens);
+    std::vector<std::uint8_t> classe(numeros.nombre(), Aucune);
+    for (const TSpecimen* s : Gauche) {
+        const std::int32_t k = numeros.Trouver(s->id);
+        if (k < 0) return;  // no partition of Specimens can hold this id
+        classe[static_cast<std::size_t>(k)] |= AGauche;
+    }
+    for (const TSpecimen* s : Droite) {
+        const std::int32_t k = numeros.Trouver(s->id);
+        if (k < 0) return;
+        classe[static_cast<std::size_t>(k)] |= ADroite;
     }
 
-    equivalentsGauche = Joindre(texteG, indent);
-    equivalentsDroite = Joindre(texteD, indent);
+    std::vector<Bornes> bornes(nombreCaracteres);
+    const bool idsUniques = !Gauche.empty() && numeros.nombre() == Specimens.size() &&
+                            std::find(classe.begin(), classe.end(), DesDeux) == classe.end();
+    if (idsUniques) {
+        std::vector<std::uint8_t> classeSpecimen(Specimens.size());
+        for (std::size_t i = 0; i < Specimens.size(); ++i)
+            classeSpecimen[i] = classe[static_cast<std::size_t>(numeros.deSpecimen()[i])];
+        ChercherIdsUniques(Specimens, classeSpecimen, nombreCaracteres, bornes);
+    } else {
+        ChercherGeneral(Specimens, numeros, classe, Gauche.empty(), nombreCaracteres, idxRef, bornes);
+    }
+
+    std::string texteG, texteD;
+    for (std::size_t k = 0; k < nombreCaracteres; ++k) {
+        if ((idxRef >= 0 && static_cast<std::size_t>(idxRef) == k) || !bornes[k].qualifie) continue;
+        Ajouter(texteG, indent, mesures[k], bornes[k].minG, bornes[k].maxG, separateur);
+        Ajouter(texteD, indent, mesures[k], bornes[k].minD, bornes[k].maxD, separateur);
+    }
+    equivalentsGauche = std::move(texteG);
+    equivalentsDroite = std::move(texteD);
 }
 
 }  // namespace morvane::render

@@ -15,7 +15,8 @@ using dataset::ListeSpecimens;
 
 // Both outputs are overwritten: empty, or one CR LF + indent + "-> " + entry per
 // qualifying character, left and right in step. Numbers use `separateur`.
-// A side without specimens has no range to show: then nothing qualifies.
+// Nothing qualifies when Droite is empty (its side would have no range to show), nor,
+// unless a value is NaN, when Gauche is empty.
 void TrouverCaracteresEquivalentsParTexte(const ListeSpecimens& Specimens, const ListeSpecimens& Gauche,
                                           const ListeSpecimens& Droite, const std::vector<std::string>& mesures,
                                           std::int32_t idxRef, std::string& equivalentsGauche,

@@ -1,0 +1,18 @@
+// The name of a tested character, read from `mesures` with the string list's bounds check.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "text/erreurs.h"
+
+namespace morvane::reference::detail {
+
+inline const std::string& NomCaractere(const std::vector<std::string>& mesures, std::int32_t idx) {
+    if (idx < 0 || static_cast<std::size_t>(idx) >= mesures.size()) throw ErreurIndexListe(idx);
+    return mesures[static_cast<std::size_t>(idx)];
+}
+
+}  // namespace morvane::reference::detail
