@@ -1,0 +1,117 @@
+// Helpers of the builder tests: small literal tables, both builders behind one call, trees as text.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "dataset/specimen.h"
+#include "tree/c45.h"
+#include "tree/cart.h"
+#include "tree/noeud.h"
+
+namespace morvane::tree::essai {
+
+using dataset::TSpecimen;
+
+constexpr double X = -1;  // an unknown value, to keep the tables readable
+
+struct Ligne {
+    const char* espece;
+    std::vector<double> valeurs;
+};
+
+// Specimens numbered as file lines (the first data line is line 2).
+inline std::vector<TSpecimen> Table(const std::vector<Ligne>& lignes) {
+    std::vector<TSpecimen> t;
+    std::int32_t id = 2;
+    for (const auto& [espece, valeurs] : lignes) t.push_back(TSpecimen{espece, valeurs, id++});
+    return t;
+}
+
+inline std::vector<std::int32_t> Indices(std::size_t n) {
+    std::vector<std::int32_t> r;
+    for (std::size_t i = 0; i < n; ++i) r.push_back(static_cast<std::int32_t>(i));
+    return r;
+}
+
+// A tree in one line: a leaf is its species ("" when empty), a test node is
+// "c<index><=<threshold>(<Gauche>,<Droite>)", the threshold in its shortest exact form.
+inline std::string Decrire(const TNoeud* n) {
+    if (n == nullptr) return "null";
+    if (n->IsFeuille) return n->Espece.empty() ? "\"\"" : n->Espece;
+    char seuil[32];
+    const auto fin = std::to_chars(seuil, seuil + sizeof seuil, n->Seuil).ptr;
+    return "c" + std::to_string(n->IndexCaractere) + "<=" + std::string(seuil, fin) + "(" +
+           Decrire(n->Gauche.get()) + "," + Decrire(n->Droite.get()) + ")";
+}
+
+// Every test node has two children and no species; a leaf has neither child. Returns the leaf count.
+inline int VerifierStructure(const TNoeud* racine) {
+    int feuilles = 0;
+    std::vector<const TNoeud*> pile{racine};
+    while (!pile.empty()) {
+        const TNoeud* n = pile.back();
+        pile.pop_back();
+        if (n == nullptr) {
+            ADD_FAILURE() << "null node";
+            continue;
+        }
+        if (n->IsFeuille) {
+            EXPECT_EQ(n->Gauche, nullptr);
+            EXPECT_EQ(n->Droite, nullptr);
+            ++feuilles;
+            continue;
+        }
+        EXPECT_TRUE(n->Espece.empty());
+        EXPECT_NE(n->Gauche, nullptr);
+        EXPECT_NE(n->Droite, nullptr);
+        if (n->Gauche && n->Droite) {
+            pile.push_back(n->Gauche.get());
+            pile.push_back(n->Droite.get());
+        }
+    }
+    return feuilles;
+}
+
+// Both builders behind the same call, as the program runs them: CART is given every
+// character that has a gap, C4.5 as many names.
+struct Methode {
+    const char* nom;
+    std::function<PNoeud(const ListeSpecimens&, std::int32_t ProfMax, bool regrouper,
+                         const std::vector<double>& minecarts)>
+        construire;
+};
+
+inline const std::vector<Methode>& Methodes() {
+    static const std::vector<Methode> m{
+        {"CART",
+         [](const ListeSpecimens& l, std::int32_t p, bool r, const std::vector<double>& e) {
+             return ConstruireArbreCART(l, p, r, Indices(e.size()), e);
+         }},
+        {"C4.5",
+         [](const ListeSpecimens& l, std::int32_t p, bool r, const std::vector<double>& e) {
+             return ConstruireArbreC45(l, p, r, e, e.size());
+         }},
+    };
+    return m;
+}
+
+// The message of the error of type E that the call raises, or "(aucune erreur)";
+// an error of another type escapes and fails the test.
+template <class E, class F>
+std::string MessageDe(F&& f) {
+    try {
+        f();
+    } catch (const E& e) {
+        return e.what();
+    }
+    return "(aucune erreur)";
+}
+
+}  // namespace morvane::tree::essai
