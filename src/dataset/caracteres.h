@@ -11,7 +11,7 @@ namespace morvane::dataset {
 // Characters (of the first specimen's count) on which every species label, compared
 // exactly, has a known value; ascending. Throws ErreurHorsLimites on an empty list
 // or a specimen shorter than the first.
-// namesCount bounds the result: an index without a name is never usable.
+// nombreNoms bounds the result: an index without a name is never usable.
 std::vector<std::int32_t> CaracteresUtilisables(const ListeSpecimens& Specimens, std::size_t nombreNoms);
 
 // One gap per character of the first specimen: median / 15, at least 0.1, rounded
