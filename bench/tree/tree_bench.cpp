@@ -1,4 +1,4 @@
-// Build times of the literal CART and C4.5 builders on generated tables (20 characters, 50 species).
+// Build times of the CART and C4.5 builders on generated tables (20 characters, 50 species).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -66,11 +66,13 @@ void BM_C45(benchmark::State& etat) {
     });
 }
 
-// Every candidate re-partitions the whole node, so a node costs about characters × size²:
-// the 10,000-specimen table takes minutes per build and is measured once.
+// Each character is sorted once per build, then a node costs one sweep per character:
+// the tables grow tenfold up to a herbarium's size; the largest is measured three times.
 BENCHMARK(BM_CART)->Arg(1'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CART)->Arg(10'000)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_CART)->Arg(10'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CART)->Arg(100'000)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_C45)->Arg(1'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_C45)->Arg(10'000)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_C45)->Arg(10'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_C45)->Arg(100'000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

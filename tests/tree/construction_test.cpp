@@ -277,8 +277,8 @@ void SurUnePileDe(std::size_t octets, const std::function<void()>& f) {
 
 TEST(Construction, ChaineProfondeSansDebordement) {
     // The program builds with ProfMax 1000 on its main thread (8 MiB of stack); a level may
-    // use 4 KiB, so that 1000 of them take at most half of it. A chain of 1000 tests costs
-    // about 1000^3 / 3 partitions here, so the chain is shorter and the stack shrunk to match.
+    // use 4 KiB, so that 1000 of them take at most half of it. Here a shorter chain on a stack
+    // shrunk to match; ChaineDeMilleTests below runs the full 1000.
     constexpr int niveaux = 100;
     constexpr std::size_t pileParNiveau = 4096;
     const auto t = Alternance(niveaux + 1);
@@ -288,6 +288,40 @@ TEST(Construction, ChaineProfondeSansDebordement) {
         PNoeud arbre;
         SurUnePileDe(niveaux * pileParNiveau, [&] { arbre = m.construire(l, 1000, false, {0.1}); });
         EXPECT_EQ(LongueurDeChaine(arbre.get()), niveaux);
+    }
+}
+
+TEST(Construction, ChaineDeMilleTests) {
+    // The full depth budget, as the program gives it: 1000 tests in a row, each level
+    // within the same 4 KiB of stack as above.
+    constexpr int niveaux = 1000;
+    constexpr std::size_t pileParNiveau = 4096;
+    const auto t = Alternance(niveaux + 1);
+    const auto l = dataset::Liste(t);
+    for (const Methode& m : Methodes()) {
+        SCOPED_TRACE(m.nom);
+        PNoeud arbre;
+        SurUnePileDe(niveaux * pileParNiveau, [&] { arbre = m.construire(l, 1000, false, {0.1}); });
+        EXPECT_EQ(LongueurDeChaine(arbre.get()), niveaux);
+        // One more specimen than the budget allows for: the last node is a leaf anyway.
+        const auto t2 = Alternance(niveaux + 3);
+        const auto l2 = dataset::Liste(t2);
+        SurUnePileDe(niveaux * pileParNiveau, [&] { arbre = m.construire(l2, 1000, false, {0.1}); });
+        EXPECT_EQ(LongueurDeChaine(arbre.get()), niveaux);
+    }
+}
+
+TEST(Construction, CentMilleSpecimensMesuresIdentiques) {
+    // Two species, one value: no threshold leaves Droite non-empty, so one leaf (A, twice
+    // as many), after a full search over 100,000 measured specimens.
+    std::vector<TSpecimen> t(100'000);
+    for (std::size_t i = 0; i < t.size(); ++i) t[i] = TSpecimen{i % 3 == 0 ? "B" : "A", {4.2, 7}, 0};
+    const auto l = dataset::Liste(t);
+    for (const Methode& m : Methodes()) {
+        for (const bool regrouper : {true, false}) {
+            SCOPED_TRACE(testing::Message() << m.nom << " " << regrouper);
+            EXPECT_EQ(Decrire(m.construire(l, 1000, regrouper, {0.1, 0.1}).get()), "A");
+        }
     }
 }
 
