@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 #include "text/erreurs.h"
@@ -19,10 +20,13 @@ std::string TexteNombre(double v, std::string_view separateur) {
     if (std::isinf(v)) return v > 0 ? "INF" : "-INF";
     if (v == 0) return "0";  // -0 too
 
-    // printf rounds the exact binary value to 15 digits, ties to even.
+    // Rounds the exact binary value to 15 digits, ties to even, as printf does in the
+    // C locale; unlike printf it ignores the process locale, which a GUI sets to the
+    // user's (a French LC_NUMERIC would make printf write a comma here).
     char buf[40];
-    std::snprintf(buf, sizeof buf, "%.14e", v);
-    std::string_view s(buf);
+    char* fin = std::to_chars(buf, buf + sizeof buf - 1, v, std::chars_format::scientific, 14).ptr;
+    *fin = '\0';
+    std::string_view s(buf, static_cast<std::size_t>(fin - buf));
     const bool negatif = s.front() == '-';
     if (negatif) s.remove_prefix(1);
     std::string chiffres;
@@ -128,16 +132,22 @@ std::optional<double> EssayerLireNombre(std::string_view t, std::string_view sep
     double valeur = 0;
     const auto [ptr, ec] = std::from_chars(norme.data(), norme.data() + norme.size(), valeur);
     if (ptr != norme.data() + norme.size()) return std::nullopt;
+    static const locale_t localeC = newlocale(LC_ALL_MASK, "C", nullptr);
     if (ec == std::errc::result_out_of_range) {
         // from_chars leaves the value untouched here: strtod in the C locale tells
-        // overflow (not a number) from underflow (reads as a signed zero).
-        static const locale_t localeC = newlocale(LC_ALL_MASK, "C", nullptr);
-        const double v = strtod_l(norme.c_str(), nullptr, localeC);
-        if (std::isinf(v)) return std::nullopt;
-        return v;
+        // overflow from underflow (reads as a signed zero).
+        valeur = strtod_l(norme.c_str(), nullptr, localeC);
+    } else if (ec != std::errc()) {
+        return std::nullopt;
     }
-    if (ec != std::errc()) return std::nullopt;
-    if (std::isinf(valeur)) return std::nullopt;
+    if (std::isinf(valeur)) {
+        // The largest doubles are written 1,79769313486232E308 (15 digits), just past
+        // the largest double: what the program writes must read back, so numbers up to
+        // that text stand for the largest double. Beyond it they are too large.
+        const long double etendu = strtold_l(norme.c_str(), nullptr, localeC);
+        if (std::fabs(etendu) > 1.79769313486232e308L) return std::nullopt;
+        return std::copysign(std::numeric_limits<double>::max(), valeur);
+    }
     return valeur;
 }
 

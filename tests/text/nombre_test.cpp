@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 #include <limits>
 
@@ -101,6 +102,19 @@ TEST(LireNombre, GrammaireDesCellules) {
     }
 }
 
+// A window toolkit sets the process locale to the user's: the conversions must not follow it.
+TEST(TexteNombre, IndependantDeLaLocaleDuProcessus) {
+    const std::string avant = std::setlocale(LC_ALL, nullptr);
+    if (std::setlocale(LC_ALL, "fr_FR.UTF-8") == nullptr) GTEST_SKIP() << "locale fr_FR.UTF-8 absente";
+    const std::string texte = TexteNombre(4.3, ",");
+    const std::string point = TexteNombre(1234.5, ".");
+    const auto lu = EssayerLireNombre("2,5", ",");
+    std::setlocale(LC_ALL, avant.c_str());
+    EXPECT_EQ(texte, "4,3");
+    EXPECT_EQ(point, "1234.5");
+    EXPECT_EQ(lu, std::optional<double>(2.5));
+}
+
 TEST(LireNombre, MoinsZeroEstNegatif) {
     const double v = LireNombre("-0", ",");
     EXPECT_EQ(v, 0);
@@ -128,6 +142,33 @@ TEST(LireNombre, AllerRetourParLeTexte) {
     for (double v : {0.1, 1.5, 89.5575, 1234.5678, 1e-7, 6.02e23, -3.25}) {
         const double relu = LireNombre(TexteNombre(v, ","), ",");
         EXPECT_EQ(TexteNombre(relu, ","), TexteNombre(v, ","));
+    }
+}
+
+// The largest doubles are written 1,79769313486232E308, just past the largest double;
+// that text, and numbers up to it, read as the largest double.
+TEST(LireNombre, LeTexteDuPlusGrandDoubleSeRelit) {
+    const double max = std::numeric_limits<double>::max();
+    const struct {
+        const char* texte;
+        std::optional<double> attendu;
+    } cas[] = {
+        {"1,79769313486232E308", max},
+        {"-1,79769313486232E308", -max},
+        {"  +1,79769313486232e+308  ", max},
+        {"1,7976931348623157E308", max},
+        {"1,797693134862316E308", max},
+        {"179769313486232E294", max},
+        {"1,79769313486233E308", std::nullopt},
+        {"1,7976931348623201E308", std::nullopt},
+        {"-1,8E308", std::nullopt},
+        {"2e308", std::nullopt},
+    };
+    for (const auto& c : cas) EXPECT_EQ(EssayerLireNombre(c.texte, ","), c.attendu) << c.texte;
+    EXPECT_EQ(corrigeSeparateurDecimal("1.79769313486232E308", ","), max);
+    for (double v : {max, -max, std::nextafter(max, 0.0), 1.797693134862315e308, 1.7976931348623149e308}) {
+        const std::string texte = TexteNombre(v, ",");
+        EXPECT_EQ(TexteNombre(LireNombre(texte, ","), ","), texte) << v;
     }
 }
 
