@@ -3,7 +3,8 @@
 # options that follow. Sourced by ./run and ./test.
 
 morvane_paquets=(cmake g++ make pkg-config libicu-dev libgtest-dev libbenchmark-dev
-                 qt6-base-dev qt6-translations-l10n locales)
+                 qt6-base-dev qt6-translations-l10n locales
+                 clang-14 libclang-rt-14-dev)  # the libFuzzer targets of fuzz/
 
 morvane_installer() {
   local manquants=()

@@ -11,10 +11,8 @@ std::optional<std::string> TexteIntervalle(const dataset::Dataset& ds, int carac
     if (caractere < 0 || espece < 0) return std::nullopt;
     const auto s = static_cast<std::size_t>(espece);
     const auto i = static_cast<std::size_t>(caractere);
-    if (s >= ds.min_.size() || s >= ds.max_.size() || i >= ds.min_[s].size() || i >= ds.max_[s].size())
-        throw ErreurHorsLimites();
-    return "[" + text::TexteNombre(ds.min_[s][i], separateur) + " ; " + text::TexteNombre(ds.max_[s][i], separateur) +
-           "]";
+    return "[" + text::TexteNombre(dataset::BorneObservee(ds, s, i, false), separateur) + " ; " +
+           text::TexteNombre(dataset::BorneObservee(ds, s, i, true), separateur) + "]";
 }
 
 }  // namespace morvane::app

@@ -43,6 +43,8 @@ double ecartParDefaut(double mediane) {
     long double g = static_cast<long double>(mediane) / 15.0L;
     if (g < 0.1L) g = 0.1L;
     const long double millier = std::nearbyint(g * 1000.0L);  // ties to even (default rounding)
+    // From a median near 2.7E306 the thousandths leave the double range, the gap does not.
+    if (millier > std::numeric_limits<double>::max()) return static_cast<double>(millier / 1000.0L);
     return static_cast<double>(millier) / 1000.0;
 }
 

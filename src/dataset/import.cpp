@@ -108,8 +108,8 @@ ResultatImport importerLignes(Dataset& ds, const text::Regional& regional) {
                     indexEspece.try_emplace(text::CleSansCasse(s.espece, regional), ds.SpeciesList.size());
                 if (nouvelle) {
                     ds.SpeciesList.push_back(s.espece);
-                    ds.min_.emplace_back(nombreNoms, infini);
-                    ds.max_.emplace_back(nombreNoms, -infini);
+                    ds.min_.emplace_back();
+                    ds.max_.emplace_back();
                 }
                 exact = indexExact.emplace(s.espece, it->second).first;
             }
@@ -128,6 +128,13 @@ ResultatImport importerLignes(Dataset& ds, const text::Regional& regional) {
                 // A cell of exactly -1 is unknown in the specimen but a value of the range.
                 const std::size_t j = k - 2;
                 if (v && j < nombreNoms) {
+                    // Rows grow only as far as the species has values: full rows would
+                    // cost species × names, which a short file with a wide header and
+                    // many one-line species makes far larger than the machine's memory.
+                    if (j >= mins.size()) {
+                        mins.resize(j + 1, infini);
+                        maxs.resize(j + 1, -infini);
+                    }
                     if (*v > maxs[j]) maxs[j] = *v;
                     if (*v < mins[j]) mins[j] = *v;
                 }
@@ -157,6 +164,14 @@ LignesTexte::LignesTexte(std::string texte) : m_texte(std::move(texte)) {
         }
     }
     if (debut < n) m_lignes.emplace_back(debut, n - debut);
+}
+
+double BorneObservee(const Dataset& ds, std::size_t s, std::size_t j, bool maximum) {
+    const auto& lignes = maximum ? ds.max_ : ds.min_;
+    if (s >= lignes.size()) throw ErreurHorsLimites();
+    if (j < lignes[s].size()) return lignes[s][j];
+    if (j >= ds.mesures.size()) throw ErreurHorsLimites();
+    return maximum ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
 }
 
 ResultatImport ImporterOctets(Dataset& ds, std::string_view octets, const text::Regional& regional) {

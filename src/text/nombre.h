@@ -14,7 +14,8 @@ std::string TexteNombre(double v, std::string_view separateur);
 
 // Spaces, optional sign, a mantissa of digits with at most one separator (a lone
 // separator reads as 0), an optional exponent (digits optional), spaces.
-// Nothing when the text does not follow that rule or overflows a double.
+// Nothing when the text does not follow that rule or overflows a double; numbers up
+// to 1,79769313486232E308, the text of the largest double, read as the largest double.
 std::optional<double> EssayerLireNombre(std::string_view texte, std::string_view separateur);
 
 // Same rule; throws ErreurConversion with the text when it is not a number.

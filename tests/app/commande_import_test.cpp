@@ -5,6 +5,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
+
+#include "app/intervalle.h"
+#include "text/erreurs.h"
+#include "text/nombre.h"
 
 namespace morvane::app {
 namespace {
@@ -83,6 +88,46 @@ TEST(TexteResume, SignaleLesValeursNonNumeriques) {
     EXPECT_EQ(TexteResume(ds, r.cellulesNonNumeriques),
               "2 spécimens, 1 espèce, 3 caractères (2 utilisables), 3 valeurs non numériques lues comme "
               "inconnues (vérifiez le séparateur décimal).");
+}
+
+// Found by fuzzing: values near 1E308 gave infinite gaps, and the interval of the
+// largest double showed a number that the program itself could not read back.
+TEST(ImporterFichier, TresGrandesValeurs) {
+    dataset::Dataset ds;
+    std::string contenu = "genre;espece;a;b;c\n";
+    for (int i = 0; i < 11; ++i)
+        contenu += "A;b" + std::to_string(i % 3) + ";" + std::to_string(i + 1) + "E307;" + std::to_string(i) + ";1\n";
+    FichierTemporaire grandes(contenu);
+    ASSERT_TRUE(ImporterFichier(ds, grandes.chemin(), fr).reussi);
+    EXPECT_EQ(ds.minecarts, (std::vector<double>{4.0000000000000001e306, 0.333, 0.1}));
+
+    FichierTemporaire maximum("genre;espece;a;b;c\nA;b;1,7976931348623157E308;-1,7976931348623157E308;1\n");
+    ASSERT_TRUE(ImporterFichier(ds, maximum.chemin(), fr).reussi);
+    EXPECT_EQ(TexteIntervalle(ds, 0, 0, ","), std::optional<std::string>("[1,79769313486232E308 ; 1,79769313486232E308]"));
+    EXPECT_EQ(text::LireNombre("1,79769313486232E308", ","), std::numeric_limits<double>::max());
+    EXPECT_EQ(TexteIntervalle(ds, 1, 0, ","), std::optional<std::string>("[-1,79769313486232E308 ; -1,79769313486232E308]"));
+    EXPECT_EQ(text::LireNombre("-1,79769313486232E308", ","), -std::numeric_limits<double>::max());
+}
+
+// A species whose lines stop before the last characters has no value there: the
+// interval shows the empty range, up to the last name and no further.
+TEST(ImporterFichier, IntervalleAuDelaDesValeursDUneEspece) {
+    dataset::Dataset ds;
+    FichierTemporaire courte("genre;espece;a;b;c\nA;b;1,5\nA;c;1;2;3\nA;b;;2,5\n");
+    ASSERT_TRUE(ImporterFichier(ds, courte.chemin(), fr).reussi);
+    const struct {
+        int caractere, espece;
+        const char* texte;
+    } cas[] = {
+        {0, 0, "[1,5 ; 1,5]"},
+        {1, 0, "[2,5 ; 2,5]"},
+        {2, 0, "[INF ; -INF]"},
+        {2, 1, "[3 ; 3]"},
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ(TexteIntervalle(ds, c.caractere, c.espece, ","), std::optional<std::string>(c.texte)) << c.texte;
+    EXPECT_THROW(TexteIntervalle(ds, 3, 0, ","), ErreurHorsLimites);
+    EXPECT_THROW(TexteIntervalle(ds, 0, 2, ","), ErreurHorsLimites);
 }
 
 }  // namespace

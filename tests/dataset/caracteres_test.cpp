@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "text/erreurs.h"
 
 namespace morvane::dataset {
@@ -55,6 +57,31 @@ TEST(CalculerMinEcarts, TableDesEcarts) {
         CalculerMinEcarts(Liste(t), ecarts);
         ASSERT_EQ(ecarts.size(), 1u);
         EXPECT_EQ(ecarts[0], c.ecart);
+    }
+}
+
+// The thousandths of a gap leave the double range from a median near 2.7E306; the
+// gap itself (about median / 15) never does.
+TEST(CalculerMinEcarts, GrandesMedianesDonnentDesEcartsFinis) {
+    const double max = std::numeric_limits<double>::max();
+    const struct {
+        std::vector<double> valeurs;
+        double ecart;
+    } cas[] = {
+        {{2.7e306}, 1.7999999999999999e305},
+        {{4.05e307}, 2.7000000000000002e306},
+        {{1e307, 2e307}, 1e306},
+        {{max}, 1.1984620899082106e307},
+        {{-1, max, max}, 1.1984620899082106e307},
+        {{-max, -max}, 0.1},
+    };
+    for (const auto& c : cas) {
+        std::vector<TSpecimen> t;
+        for (double v : c.valeurs) t.push_back(TSpecimen{"A", {v}, 2});
+        std::vector<double> ecarts;
+        CalculerMinEcarts(Liste(t), ecarts);
+        ASSERT_EQ(ecarts.size(), 1u);
+        EXPECT_EQ(ecarts[0], c.ecart) << c.valeurs.front();
     }
 }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "dataset/caracteres.h"
 #include "dataset/import.h"
@@ -79,6 +80,31 @@ TEST(FichiersHostiles, LignesEtEnTetesEnormes) {
     EXPECT_EQ(CaracteresUtilisables(tous, ds.mesures.size()).size(), 100'000u);
     CalculerMinEcarts(tous, ds.minecarts);
     EXPECT_EQ(ds.minecarts.size(), 100'000u);
+}
+
+// 200 KB of header and short lines once asked for names × species ranges (480 MB
+// here, and gigabytes with a few more lines): each species keeps only what it has.
+TEST(FichiersHostiles, EnTeteLargeEtEspecesNombreuses) {
+    std::string contenu = "genre;espece";
+    for (int j = 0; j < 100'000; ++j) contenu += ";c";
+    contenu += '\n';
+    for (int s = 0; s < 300; ++s) contenu += "A;" + std::to_string(s) + ";" + std::to_string(s % 10) + "\n";
+    contenu += "A;0;;;7\n";
+    Dataset ds;
+    ImporterOctets(ds, contenu, fr);
+    ASSERT_EQ(ds.SpeciesList.size(), 300u);
+    ASSERT_EQ(ds.min_.size(), 300u);
+    for (std::size_t s = 0; s < 300; ++s) {
+        EXPECT_EQ(ds.min_[s].size(), s == 0 ? 3u : 1u) << s;
+        EXPECT_EQ(ds.max_[s].size(), ds.min_[s].size()) << s;
+        EXPECT_EQ(BorneObservee(ds, s, 0, false), static_cast<double>(s % 10));
+        EXPECT_EQ(BorneObservee(ds, s, 99'999, false), std::numeric_limits<double>::infinity());
+        EXPECT_EQ(BorneObservee(ds, s, 99'999, true), -std::numeric_limits<double>::infinity());
+    }
+    EXPECT_EQ(BorneObservee(ds, 0, 1, false), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(BorneObservee(ds, 0, 2, true), 7);
+    EXPECT_THROW(BorneObservee(ds, 0, 100'000, false), ErreurHorsLimites);
+    EXPECT_THROW(BorneObservee(ds, 300, 0, true), ErreurHorsLimites);
 }
 
 TEST(FichiersHostiles, UnMillionDeLignesDePointsVirgules) {
