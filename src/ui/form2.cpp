@@ -81,6 +81,7 @@ void TForm2::FormActivate() {
         const int haut = 25 + 75 * static_cast<int>(i);
 
         auto* l = new QLabel(QString::fromStdString(m_ds.mesures[i]), m_lignes);
+        m_rangees.emplace_back(l);
         l->setTextFormat(Qt::PlainText);
         l->setObjectName(nomLigne("l_", i));
         l->move(GaucheLignes, haut);
@@ -88,6 +89,7 @@ void TForm2::FormActivate() {
         l->show();
 
         auto* e = new QLineEdit(QString::fromStdString(text::TexteNombre(m_ds.minecarts[i], m_separateur)), m_lignes);
+        m_rangees.emplace_back(e);
         e->setObjectName(nomLigne("e_", i));
         e->setGeometry(GaucheLignes, haut + 25, LargeurSaisie, e->sizeHint().height());
         e->show();
@@ -115,11 +117,8 @@ void TForm2::Button1Click() {
 void TForm2::Button2Click() { reject(); }
 
 void TForm2::FormClose() {
-    for (std::size_t i = 0; i < m_ds.mesures.size(); ++i) {
-        // Destroyed now, not later, so that the next showing can reuse the names.
-        delete findChild<QWidget*>(nomLigne("l_", i));
-        delete findChild<QWidget*>(nomLigne("e_", i));
-    }
+    // Destroyed now, not later, so that the next showing can reuse the names.
+    m_rangees.clear();
     m_lignes->resize(ScrollBox1->viewport()->size());
 }
 

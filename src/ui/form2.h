@@ -2,7 +2,9 @@
 #pragma once
 
 #include <QDialog>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "dataset/dataset.h"
 #include "ui/boites_de_dialogue.h"
@@ -44,6 +46,8 @@ private:
     QPushButton* Button2 = nullptr;
     QScrollArea* ScrollBox1 = nullptr;
     QWidget* m_lignes = nullptr;  // the scrolled surface that holds the rows
+    // The rows now shown, owned here so that closing destroys them at once.
+    std::vector<std::unique_ptr<QWidget>> m_rangees;
 };
 
 }  // namespace morvane::ui

@@ -27,7 +27,9 @@
 #include <QTextCursor>
 #include <QTimer>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -665,6 +667,77 @@ TEST(TForm1, SeuilsSeulementApresUnImport) {
     w.ds.minecarts.assign(4, 100.0);
     cliquer(w.form, "Button6");
     EXPECT_EQ(memo2(w), QString()) << "no split leaves a gap of 100: a single leaf gives an empty key";
+}
+
+// A session that chains the commands: every way of closing the dialog, an import between
+// two showings, the same key generated again and again, a failed command in the middle.
+TEST(TForm1, UneSessionQuiEnchaineLesCommandes) {
+    QTemporaryDir dossier;
+    Fenetre w;
+    importer(w, Iris);
+    TForm2* dialogue = w.form.Form2();
+    const auto rangees = [&] {
+        return dialogue->findChildren<QWidget*>(QRegularExpression(QStringLiteral("^[le]_\\d+$"))).size();
+    };
+    const std::vector<double> avant = w.ds.minecarts;
+    std::vector<double> enregistres = avant;
+    enregistres[0] = 7;
+    const struct {
+        const char* facon;
+        std::function<void()> fermer;
+        std::vector<double> ecarts;  // after closing
+    } fermetures[] = {
+        {"Annuler", [&] { dialogue->Button2Click(); }, avant},
+        {"le gestionnaire de fenêtres", [&] { dialogue->close(); }, avant},
+        {"Enregistrer", [&] { dialogue->Button1Click(); }, enregistres},
+    };
+    for (const auto& f : fermetures) {
+        SCOPED_TRACE(f.facon);
+        std::size_t pendant = 0;
+        EXPECT_TRUE(cliquerEtFermerLeDialogue(w, "Button7", [&] {
+            pendant = rangees();
+            dialogue->findChild<QLineEdit*>(QStringLiteral("e_0"))->setText(QStringLiteral("7"));
+            f.fermer();
+        }));
+        EXPECT_EQ(pendant, 8u);
+        EXPECT_FALSE(dialogue->isVisible());
+        EXPECT_EQ(rangees(), 0u);
+        EXPECT_EQ(w.ds.minecarts, f.ecarts);
+    }
+
+    // An import while the dialog is closed: the next showing has the new table's rows.
+    std::string table = "genre;espece;a;b;c;d;e\r\n";
+    for (int i = 0; i < 12; ++i)
+        table += std::string(i % 2 ? "Rosa;canina;" : "Rosa;arvensis;") + std::to_string(i % 2 * 100 + i) + ";1;2;3;4\r\n";
+    importer(w, ecrire(dossier, "cinq.csv", table).toStdString());
+    std::vector<std::string> vues;
+    EXPECT_TRUE(cliquerEtFermerLeDialogue(w, "Button7", [&] {
+        for (QLabel* l : dialogue->findChildren<QLabel*>(QRegularExpression(QStringLiteral("^l_\\d+$"))))
+            vues.push_back(l->objectName().toStdString() + "=" + l->text().toStdString());
+    }));
+    std::sort(vues.begin(), vues.end());
+    EXPECT_EQ(vues, (std::vector<std::string>{"l_0=a", "l_1=b", "l_2=c", "l_3=d", "l_4=e"}));
+    EXPECT_EQ(rangees(), 0u);
+
+    // The same key each time, whatever was generated before it.
+    const std::string cart = cleAttendue(w.ds, app::Methode::CART, app::Format::Botanique, true);
+    const std::string c45 = cleAttendue(w.ds, app::Methode::C45, app::Format::Botanique, true);
+    ASSERT_FALSE(cart.empty());
+    for (int fois = 0; fois < 5; ++fois) {
+        cliquer(w.form, "Button6");
+        EXPECT_EQ(w.form.TexteMemo2(), cart) << fois;
+        cliquer(w.form, "Button3");
+        EXPECT_EQ(w.form.TexteMemo2(), c45) << fois;
+    }
+
+    // A failed import, then the window goes on as new.
+    importer(w, dossier.filePath(QStringLiteral("absent.csv")).toStdString());
+    EXPECT_EQ(w.boites.messages.size(), 1u);
+    importer(w, Iris);
+    cliquer(w.form, "Button6");
+    EXPECT_EQ(w.form.TexteMemo2(), cleAttendue(w.ds, app::Methode::CART, app::Format::Botanique, true));
+    EXPECT_EQ(w.boites.messages.size(), 1u);
+    EXPECT_TRUE(w.boites.rapports.empty());
 }
 
 TEST(TForm1, DocumentationDepuisLeDossierCourantSinonDepuisLaConstruction) {
