@@ -2,6 +2,7 @@
 // system's own message or a sound table, never a crash.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -186,11 +187,24 @@ TEST(FichiersHostiles, FichiersIllisibles) {
     EXPECT_EQ(message("absent-relatif.csv"), "Impossible d'ouvrir le fichier \"" +
                                                  (fs::current_path() / "absent-relatif.csv").string() +
                                                  "\". Le fichier spécifié est introuvable.");
+    const fs::path ferme = dossier / "ferme.csv";
+    std::ofstream(ferme) << "genre;espece;a;b;c\n";
+    fs::permissions(ferme, fs::perms::none);
+    const std::string refuse = "Impossible d'ouvrir le fichier \"" + ferme.string() + "\". Accès refusé.";
     if (::geteuid() != 0) {
-        const fs::path ferme = dossier / "ferme.csv";
-        std::ofstream(ferme) << "genre;espece;a;b;c\n";
-        fs::permissions(ferme, fs::perms::none);
-        EXPECT_EQ(message(ferme), "Impossible d'ouvrir le fichier \"" + ferme.string() + "\". Accès refusé.");
+        EXPECT_EQ(message(ferme), refuse);
+    } else {
+        // Root reads everything: the reading is tried as "nobody", in a child process.
+        const pid_t enfant = ::fork();
+        ASSERT_GE(enfant, 0);
+        if (enfant == 0) {
+            const bool abandonne = ::setgid(65534) == 0 && ::setuid(65534) == 0;
+            ::_exit(!abandonne ? 2 : message(ferme) == refuse ? 0 : 1);
+        }
+        int etat = 0;
+        ASSERT_EQ(::waitpid(enfant, &etat, 0), enfant);
+        ASSERT_TRUE(WIFEXITED(etat));
+        EXPECT_EQ(WEXITSTATUS(etat), 0) << "1: another message; 2: could not become nobody";
     }
     fs::remove_all(dossier);
 }
