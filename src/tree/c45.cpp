@@ -2,11 +2,8 @@
 // builder of detail/construction.
 #include "tree/c45.h"
 
-#include <string>
-
 #include "tree/detail/construction.h"
 #include "tree/detail/criteres.h"
-#include "tree/dictionnaire_especes.h"
 
 namespace morvane::tree {
 
@@ -24,12 +21,7 @@ detail::Options OptionsC45(bool ForcerEspecesGroupees, const std::vector<double>
 }  // namespace
 
 double Entropie(const ListeSpecimens& Specimens) {
-    DictionnaireEspeces<std::int32_t> Dico;
-    for (const dataset::TSpecimen* s : Specimens) ++Dico.Obtenir(s->espece, 0);
-    // The walk order fixes the order of the terms, hence the last bits of the sum.
-    std::vector<std::int32_t> comptes;
-    Dico.Parcourir([&](const std::string&, std::int32_t count) { comptes.push_back(count); });
-    return detail::EntropieDesComptes(comptes, static_cast<double>(Specimens.size()));
+    return detail::EntropieDesComptes(detail::ComptesEnOrdre(Specimens), static_cast<double>(Specimens.size()));
 }
 
 double GainInformation(const ListeSpecimens& S, const ListeSpecimens& S1, const ListeSpecimens& S2) {
@@ -45,18 +37,8 @@ double GainRatio(const ListeSpecimens& S, const ListeSpecimens& S1, const ListeS
 void MeilleurSplitC45(const ListeSpecimens& Specimens, const std::vector<std::int32_t>& CaracteresOK,
                       bool ForcerEspecesGroupees, std::int32_t& IndexCaractere, double& MeilleurSeuil,
                       const std::vector<double>& MinEcarts) {
-    const auto options = OptionsC45(ForcerEspecesGroupees, MinEcarts, 0);
-    detail::SplitCandidate meilleur;
-    // Copied out on an error too: the literal search leaves its best so far in the arguments.
-    try {
-        detail::ChercherSplit(Specimens, CaracteresOK, options, meilleur);
-    } catch (...) {
-        IndexCaractere = meilleur.IndexCaractere;
-        MeilleurSeuil = meilleur.Seuil;
-        throw;
-    }
-    IndexCaractere = meilleur.IndexCaractere;
-    MeilleurSeuil = meilleur.Seuil;
+    detail::ChercherSplit(Specimens, CaracteresOK, OptionsC45(ForcerEspecesGroupees, MinEcarts, 0), IndexCaractere,
+                          MeilleurSeuil);
 }
 
 PNoeud ConstruireArbreC45(const ListeSpecimens& Specimens, std::int32_t ProfMax, bool ForcerEspecesGroupees,

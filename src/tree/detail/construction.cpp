@@ -524,13 +524,23 @@ PNoeud Construire(const dataset::ListeSpecimens& Specimens, std::int32_t ProfMax
 }
 
 void ChercherSplit(const dataset::ListeSpecimens& Specimens, const std::vector<std::int32_t>& caracteres,
-                   const Options& options, SplitCandidate& meilleur) {
-    meilleur = SplitCandidate{};
-    Constructeur c(Specimens, options);
-    const auto tous = c.Tous();
-    // S of the gain ratio is the whole list.
-    const double scoreNoeud = options.critere == Critere::RatioDeGain ? c.Score(tous) : 0;
-    c.Chercher(tous, caracteres, scoreNoeud, meilleur, nullptr);
+                   const Options& options, std::int32_t& IndexCaractere, double& Seuil) {
+    SplitCandidate meilleur;
+    const auto copier = [&] {
+        IndexCaractere = meilleur.IndexCaractere;
+        Seuil = meilleur.Seuil;
+    };
+    try {
+        Constructeur c(Specimens, options);
+        const auto tous = c.Tous();
+        // S of the gain ratio is the whole list.
+        const double scoreNoeud = options.critere == Critere::RatioDeGain ? c.Score(tous) : 0;
+        c.Chercher(tous, caracteres, scoreNoeud, meilleur, nullptr);
+    } catch (...) {
+        copier();
+        throw;
+    }
+    copier();
 }
 
 }  // namespace morvane::tree::detail

@@ -32,9 +32,9 @@ struct SplitCandidate {
 // A new tree for the list, the same as the literal builders give, node for node.
 PNoeud Construire(const dataset::ListeSpecimens& Specimens, std::int32_t ProfMax, const Options& options);
 
-// The literal split search's answer for the whole list as one node, written to
-// `meilleur` as candidates are taken: on an error it holds the best found before it.
+// The literal split search's answer for the whole list as one node. On an error the
+// two outputs hold the best found before it, as the literal search leaves them.
 void ChercherSplit(const dataset::ListeSpecimens& Specimens, const std::vector<std::int32_t>& caracteres,
-                   const Options& options, SplitCandidate& meilleur);
+                   const Options& options, std::int32_t& IndexCaractere, double& Seuil);
 
 }  // namespace morvane::tree::detail

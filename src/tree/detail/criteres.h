@@ -5,9 +5,23 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "dataset/specimen.h"
+#include "tree/dictionnaire_especes.h"
+
 namespace morvane::tree::detail {
+
+// The specimens counted per label in a species-count map, the counts in its walk order,
+// which fixes the order of the terms, hence the last bits of the sums below.
+inline std::vector<std::int32_t> ComptesEnOrdre(const dataset::ListeSpecimens& Specimens) {
+    DictionnaireEspeces<std::int32_t> Counts;
+    for (const dataset::TSpecimen* s : Specimens) ++Counts.Obtenir(s->espece, 0);
+    std::vector<std::int32_t> comptes;
+    Counts.Parcourir([&](const std::string&, std::int32_t count) { comptes.push_back(count); });
+    return comptes;
+}
 
 // 1 - sum of (count / n)^2, terms in the order given (the map's walk order).
 inline double GiniDesComptes(const std::vector<std::int32_t>& comptesEnOrdre, double n) {
