@@ -8,6 +8,7 @@
 #include <fstream>
 #include <limits>
 
+#include "support/message_erreur.h"
 #include "text/erreurs.h"
 
 namespace morvane::dataset {
@@ -19,12 +20,7 @@ constexpr double inf = std::numeric_limits<double>::infinity();
 ResultatImport importer(Dataset& ds, const std::string& contenu) { return ImporterOctets(ds, contenu, fr); }
 
 std::string messageDe(Dataset& ds, const std::string& contenu) {
-    try {
-        importer(ds, contenu);
-    } catch (const Erreur& e) {
-        return e.what();
-    }
-    return "(aucune erreur)";
+    return essai::MessageDe<Erreur>([&] { importer(ds, contenu); });
 }
 
 Dataset avecPrecedent() {

@@ -125,17 +125,17 @@ TEST(ArbreToCleBotanique, EnfantManquantMarqueNil) {
 TEST(ArbreToCleBotanique, Erreurs) {
     const PNoeud horsNoms =
         NoeudTest(0, 3, Feuille("Rosa alba"), NoeudTest(2, 3, Feuille("Rosa canina"), Feuille("Rosa gallica")));
-    EXPECT_EQ(MessageErreur<ErreurIndexListe>([&] { Cle(horsNoms.get(), TableRosesEtendue(), MesuresRoses, false); }),
+    EXPECT_EQ(MessageDe<ErreurIndexListe>([&] { Cle(horsNoms.get(), TableRosesEtendue(), MesuresRoses, false); }),
               "Index de liste hors limites (2)");
     const PNoeud horsValeurs = NoeudTest(3, 3, Feuille("Rosa alba"), Feuille("Rosa canina"));
-    EXPECT_EQ(MessageErreur<ErreurHorsLimites>([&] { Cle(horsValeurs.get(), TableRoses(), MesuresRoses, false); }),
+    EXPECT_EQ(MessageDe<ErreurHorsLimites>([&] { Cle(horsValeurs.get(), TableRoses(), MesuresRoses, false); }),
               "Argument hors limites");
     // Only the tested value is present: equivalents read the other character and fail.
     const PNoeud simple = NoeudTest(0, 3, Feuille("Rosa alba"), Feuille("Rosa canina"));
     const auto courte = Table({{"Rosa alba", {2}}, {"Rosa canina", {5}}});
     EXPECT_EQ(Cle(simple.get(), courte, MesuresRoses, false),
               "1: Longueur dans [2 ; 2] \r\n→ Rosa alba\r\n1': Longueur dans [5 ; 5] \r\n→ Rosa canina\r\n");
-    EXPECT_EQ(MessageErreur<ErreurHorsLimites>([&] { Cle(simple.get(), courte, MesuresRoses, true); }),
+    EXPECT_EQ(MessageDe<ErreurHorsLimites>([&] { Cle(simple.get(), courte, MesuresRoses, true); }),
               "Argument hors limites");
 }
 

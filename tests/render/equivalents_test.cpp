@@ -117,7 +117,7 @@ TEST(TrouverCaracteresEquivalentsParTexte, ValeurManquanteLeveEtLaisseLesSorties
     const ListeSpecimens gauche = {specimens[0], specimens[1]};
     const ListeSpecimens droite = {specimens[2], specimens[3]};
     std::string g = "avant", d = "avant";
-    EXPECT_EQ(MessageErreur<ErreurHorsLimites>([&] {
+    EXPECT_EQ(MessageDe<ErreurHorsLimites>([&] {
                   TrouverCaracteresEquivalentsParTexte(specimens, gauche, droite, {"Longueur", "Largeur"}, 0, g, d,
                                                        "\t", ",");
               }),

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dataset/specimen.h"
+#include "support/message_erreur.h"
 #include "tree/noeud.h"
 
 namespace morvane::render::essai {
@@ -75,15 +76,6 @@ inline PNoeud ArbreRoses() {
     return NoeudTest(0, 3.0, Feuille("Rosa alba"), NoeudTest(1, 1.1, Feuille("Rosa canina"), Feuille("Rosa gallica")));
 }
 
-// The message of the error of type E that f throws; another type escapes and fails the test.
-template <class E, class F>
-std::string MessageErreur(F&& f) {
-    try {
-        f();
-    } catch (const E& e) {
-        return e.what();
-    }
-    return "(pas d'erreur)";
-}
+using morvane::essai::MessageDe;
 
 }  // namespace morvane::render::essai

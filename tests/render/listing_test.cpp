@@ -150,7 +150,7 @@ TEST(ArbreToString, SansEquivalentsLesAutresCaracteresNeSontPasLus) {
     const PNoeud arbre = NoeudTest(0, 3, Feuille("Rosa alba"), Feuille("Rosa canina"));
     EXPECT_EQ(Listing(arbre.get(), table, MesuresRoses, false),
               "\r\n-> Longueur0 dans [2 ; 2]\r\n\tRosa alba\r\n-> Longueur0 dans [5 ; 5]\r\n\tRosa canina");
-    EXPECT_EQ(MessageErreur<ErreurHorsLimites>([&] { Listing(arbre.get(), table, MesuresRoses, true); }),
+    EXPECT_EQ(MessageDe<ErreurHorsLimites>([&] { Listing(arbre.get(), table, MesuresRoses, true); }),
               "Argument hors limites");
 }
 
@@ -158,11 +158,11 @@ TEST(ArbreToString, Erreurs) {
     const PNoeud horsNoms = NoeudTest(2, 3, Feuille("Rosa alba"), Feuille("Rosa canina"));
     // Four values per specimen, two names: the value is read, the name is not there.
     EXPECT_EQ(
-        MessageErreur<ErreurIndexListe>([&] { Listing(horsNoms.get(), TableRosesEtendue(), MesuresRoses, false); }),
+        MessageDe<ErreurIndexListe>([&] { Listing(horsNoms.get(), TableRosesEtendue(), MesuresRoses, false); }),
         "Index de liste hors limites (2)");
     // A specimen without the tested value fails before any name is read.
     const PNoeud horsValeurs = NoeudTest(3, 3, Feuille("Rosa alba"), Feuille("Rosa canina"));
-    EXPECT_EQ(MessageErreur<ErreurHorsLimites>([&] { Listing(horsValeurs.get(), TableRoses(), MesuresRoses, false); }),
+    EXPECT_EQ(MessageDe<ErreurHorsLimites>([&] { Listing(horsValeurs.get(), TableRoses(), MesuresRoses, false); }),
               "Argument hors limites");
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dataset/specimen.h"
+#include "support/message_erreur.h"
 #include "tree/c45.h"
 #include "tree/cart.h"
 #include "tree/noeud.h"
@@ -102,16 +103,6 @@ inline const std::vector<Methode>& Methodes() {
     return m;
 }
 
-// The message of the error of type E that the call raises, or "(aucune erreur)";
-// an error of another type escapes and fails the test.
-template <class E, class F>
-std::string MessageDe(F&& f) {
-    try {
-        f();
-    } catch (const E& e) {
-        return e.what();
-    }
-    return "(aucune erreur)";
-}
+using morvane::essai::MessageDe;
 
 }  // namespace morvane::tree::essai

@@ -275,39 +275,26 @@ void SurUnePileDe(std::size_t octets, const std::function<void()>& f) {
     if (tache.erreur) std::rethrow_exception(tache.erreur);
 }
 
-TEST(Construction, ChaineProfondeSansDebordement) {
+TEST(Construction, ChainesProfondesSansDebordement) {
     // The program builds with ProfMax 1000 on its main thread (8 MiB of stack); a level may
-    // use 4 KiB, so that 1000 of them take at most half of it. Here a shorter chain on a stack
-    // shrunk to match; ChaineDeMilleTests below runs the full 1000.
-    constexpr int niveaux = 100;
+    // use 4 KiB, so that 1000 of them take at most half of it. Each chain runs on a stack
+    // shrunk to its length: a short one, then the full depth budget.
     constexpr std::size_t pileParNiveau = 4096;
-    const auto t = Alternance(niveaux + 1);
-    const auto l = dataset::Liste(t);
-    for (const Methode& m : Methodes()) {
-        SCOPED_TRACE(m.nom);
-        PNoeud arbre;
-        SurUnePileDe(niveaux * pileParNiveau, [&] { arbre = m.construire(l, 1000, false, {0.1}); });
-        EXPECT_EQ(LongueurDeChaine(arbre.get()), niveaux);
-    }
-}
-
-TEST(Construction, ChaineDeMilleTests) {
-    // The full depth budget, as the program gives it: 1000 tests in a row, each level
-    // within the same 4 KiB of stack as above.
-    constexpr int niveaux = 1000;
-    constexpr std::size_t pileParNiveau = 4096;
-    const auto t = Alternance(niveaux + 1);
-    const auto l = dataset::Liste(t);
-    for (const Methode& m : Methodes()) {
-        SCOPED_TRACE(m.nom);
-        PNoeud arbre;
-        SurUnePileDe(niveaux * pileParNiveau, [&] { arbre = m.construire(l, 1000, false, {0.1}); });
-        EXPECT_EQ(LongueurDeChaine(arbre.get()), niveaux);
-        // One more specimen than the budget allows for: the last node is a leaf anyway.
-        const auto t2 = Alternance(niveaux + 3);
-        const auto l2 = dataset::Liste(t2);
-        SurUnePileDe(niveaux * pileParNiveau, [&] { arbre = m.construire(l2, 1000, false, {0.1}); });
-        EXPECT_EQ(LongueurDeChaine(arbre.get()), niveaux);
+    for (const int niveaux : {100, 1000}) {
+        const auto t = Alternance(niveaux + 1);
+        const auto l = dataset::Liste(t);
+        for (const Methode& m : Methodes()) {
+            SCOPED_TRACE(testing::Message() << m.nom << " " << niveaux);
+            PNoeud arbre;
+            SurUnePileDe(niveaux * pileParNiveau, [&] { arbre = m.construire(l, 1000, false, {0.1}); });
+            EXPECT_EQ(LongueurDeChaine(arbre.get()), niveaux);
+            if (niveaux != 1000) continue;
+            // One more specimen than the budget allows for: the last node is a leaf anyway.
+            const auto t2 = Alternance(niveaux + 3);
+            const auto l2 = dataset::Liste(t2);
+            SurUnePileDe(niveaux * pileParNiveau, [&] { arbre = m.construire(l2, 1000, false, {0.1}); });
+            EXPECT_EQ(LongueurDeChaine(arbre.get()), niveaux);
+        }
     }
 }
 
