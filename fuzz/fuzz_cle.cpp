@@ -12,10 +12,10 @@
 
 #include "app/generation.h"
 #include "app/intervalle.h"
+#include "commun/erreurs.h"
 #include "dataset/caracteres.h"
 #include "dataset/import.h"
 #include "text/codepage.h"
-#include "text/erreurs.h"
 #include "text/nombre.h"
 #include "text/unicode.h"
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "text/erreurs.h"
+#include "commun/erreurs.h"
 #include "text/nombre.h"
 
 namespace {

@@ -1,9 +1,9 @@
 // The import command and its status line.
 #include "app/commande_import.h"
 
+#include "commun/erreurs.h"
 #include "dataset/caracteres.h"
 #include "dataset/import.h"
-#include "text/erreurs.h"
 
 namespace morvane::app {
 

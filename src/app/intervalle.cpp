@@ -1,7 +1,7 @@
 // The interval display.
 #include "app/intervalle.h"
 
-#include "text/erreurs.h"
+#include "commun/erreurs.h"
 #include "text/nombre.h"
 
 namespace morvane::app {

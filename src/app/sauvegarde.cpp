@@ -10,15 +10,15 @@
 #include <filesystem>
 #include <string>
 
+#include "commun/erreurs.h"
+#include "commun/systeme.h"
 #include "text/codepage.h"
-#include "text/erreurs.h"
-#include "text/systeme.h"
 
 namespace morvane::app {
 
 void EnregistrerTexte(const std::string& chemin, std::string_view texteUtf8, const char* codePage) {
-    const std::string complet = text::CheminComplet(chemin);
-    const auto echec = [&](int numero) { return ErreurCreation(complet, text::DescriptionErreurSysteme(numero)); };
+    const std::string complet = commun::CheminComplet(chemin);
+    const auto echec = [&](int numero) { return ErreurCreation(complet, commun::DescriptionErreurSysteme(numero)); };
     const std::string octets = text::EncoderCodePage(texteUtf8, codePage);
 
     struct stat info {};

@@ -7,7 +7,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "text/erreurs.h"
+#include "commun/erreurs.h"
 
 static_assert(std::numeric_limits<long double>::digits == 64,
               "the gap rounding needs an extended-precision long double (64-bit significand)");

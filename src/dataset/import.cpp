@@ -11,10 +11,10 @@
 #include <limits>
 #include <unordered_map>
 
+#include "commun/erreurs.h"
+#include "commun/systeme.h"
 #include "dataset/csv.h"
-#include "text/erreurs.h"
 #include "text/nombre.h"
-#include "text/systeme.h"
 #include "text/unicode.h"
 
 namespace morvane::dataset {
@@ -26,7 +26,7 @@ constexpr long long TailleMaximale = 4LL << 30;
 
 std::string lireFichier(const std::string& nom) {
     const auto echec = [&](int numero) {
-        return ErreurOuverture(text::CheminComplet(nom), text::DescriptionErreurSysteme(numero));
+        return ErreurOuverture(commun::CheminComplet(nom), commun::DescriptionErreurSysteme(numero));
     };
     const int fd = ::open(nom.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) throw echec(errno);
@@ -151,28 +151,6 @@ ResultatImport importerLignes(Dataset& ds, const text::Regional& regional) {
 }
 
 }  // namespace
-
-LignesTexte::LignesTexte(std::string texte) : m_texte(std::move(texte)) {
-    std::size_t debut = 0;
-    const std::size_t n = m_texte.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        const char c = m_texte[i];
-        if (c == '\r' || c == '\n') {
-            m_lignes.emplace_back(debut, i - debut);
-            if (c == '\r' && i + 1 < n && m_texte[i + 1] == '\n') ++i;
-            debut = i + 1;
-        }
-    }
-    if (debut < n) m_lignes.emplace_back(debut, n - debut);
-}
-
-double BorneObservee(const Dataset& ds, std::size_t s, std::size_t j, bool maximum) {
-    const auto& lignes = maximum ? ds.max_ : ds.min_;
-    if (s >= lignes.size()) throw ErreurHorsLimites();
-    if (j < lignes[s].size()) return lignes[s][j];
-    if (j >= ds.mesures.size()) throw ErreurHorsLimites();
-    return maximum ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
-}
 
 ResultatImport ImporterOctets(Dataset& ds, std::string_view octets, const text::Regional& regional) {
     vider(ds);

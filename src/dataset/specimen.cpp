@@ -1,7 +1,7 @@
 // Specimen lists and bounds-checked access to a specimen's values.
 #include "dataset/specimen.h"
 
-#include "text/erreurs.h"
+#include "commun/erreurs.h"
 
 namespace morvane::dataset {
 

@@ -7,7 +7,7 @@
 #include <limits>
 #include <unordered_map>
 
-#include "text/erreurs.h"
+#include "commun/erreurs.h"
 #include "text/nombre.h"
 
 namespace morvane::render {

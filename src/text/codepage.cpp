@@ -7,7 +7,7 @@
 #include <unicode/ucnv.h>
 #include <unicode/unistr.h>
 
-#include "text/erreurs.h"
+#include "commun/erreurs.h"
 
 namespace morvane::text {
 

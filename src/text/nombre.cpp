@@ -11,7 +11,7 @@
 #include <limits>
 #include <string>
 
-#include "text/erreurs.h"
+#include "commun/erreurs.h"
 
 namespace morvane::text {
 

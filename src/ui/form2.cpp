@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "text/erreurs.h"
+#include "commun/erreurs.h"
 #include "text/nombre.h"
 #include "ui/police.h"
 

@@ -8,7 +8,7 @@
 #include <limits>
 
 #include "app/intervalle.h"
-#include "text/erreurs.h"
+#include "commun/erreurs.h"
 #include "text/nombre.h"
 
 namespace morvane::app {

@@ -12,7 +12,7 @@
 #include "app/intervalle.h"
 #include "app/rapport_erreur.h"
 #include "app/sauvegarde.h"
-#include "text/erreurs.h"
+#include "commun/erreurs.h"
 
 namespace morvane::app {
 namespace {

@@ -15,7 +15,7 @@
 #include <sstream>
 
 #include "app/sauvegarde.h"
-#include "text/erreurs.h"
+#include "commun/erreurs.h"
 
 namespace morvane::app {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <limits>
 
-#include "text/erreurs.h"
+#include "commun/erreurs.h"
 
 namespace morvane::dataset {
 namespace {

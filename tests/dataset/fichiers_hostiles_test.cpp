@@ -10,9 +10,9 @@
 #include <fstream>
 #include <limits>
 
+#include "commun/erreurs.h"
 #include "dataset/caracteres.h"
 #include "dataset/import.h"
-#include "text/erreurs.h"
 
 namespace morvane::dataset {
 namespace {

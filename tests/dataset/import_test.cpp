@@ -8,8 +8,8 @@
 #include <fstream>
 #include <limits>
 
+#include "commun/erreurs.h"
 #include "support/message_erreur.h"
-#include "text/erreurs.h"
 
 namespace morvane::dataset {
 namespace {

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "commun/erreurs.h"
 #include "exemples.h"
-#include "text/erreurs.h"
 
 namespace morvane::render {
 namespace {

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "commun/erreurs.h"
 #include "exemples.h"
-#include "text/erreurs.h"
 #include "tree/primitives.h"
 
 namespace morvane::render {

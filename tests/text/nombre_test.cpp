@@ -7,7 +7,7 @@
 #include <cmath>
 #include <limits>
 
-#include "text/erreurs.h"
+#include "commun/erreurs.h"
 
 namespace morvane::text {
 namespace {

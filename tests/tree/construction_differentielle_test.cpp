@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "commun/erreurs.h"
 #include "dataset/caracteres.h"
 #include "dataset/import.h"
 #include "reference/tree/construction_litterale.h"
 #include "support/table_generee.h"
-#include "text/erreurs.h"
 #include "tree/c45.h"
 #include "tree/cart.h"
 #include "tree/detail/parcours.h"

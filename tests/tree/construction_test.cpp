@@ -8,8 +8,8 @@
 #include <functional>
 #include <optional>
 
+#include "commun/erreurs.h"
 #include "dataset/caracteres.h"
-#include "text/erreurs.h"
 #include "tree/arbre_essai.h"
 
 namespace morvane::tree {

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "text/erreurs.h"
+#include "commun/erreurs.h"
 #include "tree/dictionnaire_especes.h"
 #include "tree/lookup3.h"
 #include "tree/noeud.h"

@@ -36,8 +36,8 @@
 #include <vector>
 
 #include "app/generation.h"
+#include "commun/erreurs.h"
 #include "dataset/import.h"
-#include "text/erreurs.h"
 #include "text/regional.h"
 #include "ui/application.h"
 #include "ui/boites_factices.h"

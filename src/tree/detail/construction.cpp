@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "text/erreurs.h"
+#include "commun/erreurs.h"
 #include "tree/detail/criteres.h"
 #include "tree/detail/ecart.h"
 #include "tree/detail/parcours.h"

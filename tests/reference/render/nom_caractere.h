@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "text/erreurs.h"
+#include "commun/erreurs.h"
 
 namespace morvane::reference::detail {
 

@@ -7,8 +7,8 @@
 #include <limits>
 #include <string>
 
+#include "commun/erreurs.h"
 #include "dataset/caracteres.h"
-#include "text/erreurs.h"
 #include "tree/dictionnaire_especes.h"
 
 static_assert(std::numeric_limits<long double>::digits == 64,

@@ -7,7 +7,7 @@
 #include <limits>
 #include <string>
 
-#include "text/erreurs.h"
+#include "commun/erreurs.h"
 #include "tree/dictionnaire_especes.h"
 
 static_assert(std::numeric_limits<long double>::digits == 64,

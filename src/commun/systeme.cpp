@@ -1,12 +1,12 @@
 // French descriptions of system errors, and full paths for messages.
-#include "text/systeme.h"
+#include "commun/systeme.h"
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 
-namespace morvane::text {
+namespace morvane::commun {
 
 std::string DescriptionErreurSysteme(int numero) {
     switch (numero) {
@@ -37,4 +37,4 @@ std::string CheminComplet(const std::string& chemin) {
     return ec ? chemin : absolu.lexically_normal().string();
 }
 
-}  // namespace morvane::text
+}  // namespace morvane::commun

@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace morvane::text {
+namespace morvane::commun {
 
 // The French description of an errno value, as shown after a file error.
 std::string DescriptionErreurSysteme(int numero);
@@ -11,4 +11,4 @@ std::string DescriptionErreurSysteme(int numero);
 // The full path of a file as the user names it in messages.
 std::string CheminComplet(const std::string& chemin);
 
-}  // namespace morvane::text
+}  // namespace morvane::commun
