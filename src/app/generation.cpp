@@ -1,6 +1,7 @@
-// Generating a key: check, build, render, release.
+// Generating a key: check, build, render, and keep the key for later commands.
 #include "app/generation.h"
 
+#include "app/cle_generee.h"
 #include "render/cle.h"
 #include "render/listing.h"
 #include "tree/c45.h"
@@ -17,20 +18,33 @@ tree::PNoeud ConstruireArbre(const dataset::Dataset& ds, const OptionsGeneration
                                           ds.mesures.size());
 }
 
+std::shared_ptr<const CleGeneree> ConstruireCle(const dataset::Dataset& ds, const OptionsGeneration& options) {
+    auto cle = std::make_shared<CleGeneree>();
+    cle->arbre = ConstruireArbre(ds, options);
+    cle->options = options;
+    cle->ecarts = ds.minecarts;
+    cle->caracteresOK = ds.CaracteresOK;
+    cle->table = &ds;
+    cle->specimens = dataset::Liste(ds.specimens);
+    return cle;
+}
+
+std::string TexteCle(const CleGeneree& cle, Format format, std::string_view separateur) {
+    const bool equivalents = cle.options.caracteresEquivalents;
+    if (format == Format::Arbre)
+        return render::ArbreToString(cle.arbre.get(), cle.specimens, cle.table->mesures, equivalents, 0, separateur);
+    return render::ArbreToCleBotanique(cle.arbre.get(), cle.specimens, cle.table->mesures, equivalents, separateur);
+}
+
 ResultatGeneration Generer(const dataset::Dataset& ds, const OptionsGeneration& options,
                            std::string_view separateur) {
     ResultatGeneration r;
-    if (ds.specimens.size() < 10) {
+    if (ds.specimens.size() < MinimumSpecimens) {
         r.message = MessageTropPeuDeSpecimens;
         return r;
     }
-    tree::PNoeud arbre = ConstruireArbre(ds, options);
-    const dataset::ListeSpecimens tous = dataset::Liste(ds.specimens);
-    if (options.format == Format::Arbre)
-        r.texte = render::ArbreToString(arbre.get(), tous, ds.mesures, options.caracteresEquivalents, 0, separateur);
-    else if (options.format == Format::Botanique)
-        r.texte = render::ArbreToCleBotanique(arbre.get(), tous, ds.mesures, options.caracteresEquivalents, separateur);
-    tree::FreeArbre(arbre);
+    r.cle = ConstruireCle(ds, options);
+    if (options.format) r.texte = TexteCle(*r.cle, *options.format, separateur);
     return r;
 }
 

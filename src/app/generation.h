@@ -1,6 +1,8 @@
-// Generating a key: the 10-specimen check, the build, the rendering, the release.
+// Generating a key: the 10-specimen check, the build, the rendering.
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +12,10 @@
 
 namespace morvane::app {
 
+struct CleGeneree;
+
+// A tree is built from this many specimens on.
+inline constexpr std::size_t MinimumSpecimens = 10;
 inline constexpr const char* MessageTropPeuDeSpecimens = "Erreur ! Il faut au minimum 10 spécimens !";
 inline constexpr int ProfondeurMaximale = 1000;
 
@@ -24,8 +30,9 @@ struct OptionsGeneration {
 };
 
 struct ResultatGeneration {
-    std::optional<std::string> message;  // the too-few-specimens box; nothing was built
-    std::optional<std::string> texte;    // the key text, when a format is chosen
+    std::optional<std::string> message;      // the too-few-specimens box; nothing was built
+    std::optional<std::string> texte;        // the key text, when a format is chosen
+    std::shared_ptr<const CleGeneree> cle;   // the key built, when something was built
 };
 
 // The tree of the chosen method over the whole table, as the window builds it.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/cle_generee.h"
 #include "app/commande_import.h"
 #include "app/generation.h"
 #include "app/intervalle.h"
@@ -197,13 +198,12 @@ int executer(const Arguments& a, text::Regional regional) {
 
         if (!importer(ds, a, regional, nullptr)) return SortieImport;
         appliquerEcarts(ds, a, regional);
-        if (ds.specimens.size() < 10) {
+        if (ds.specimens.size() < app::MinimumSpecimens) {
             std::cerr << app::MessageTropPeuDeSpecimens << '\n';
             return SortieTropPeu;
         }
         if (a.commande == "tree") {
-            const tree::PNoeud arbre = app::ConstruireArbre(ds, options);
-            ecrireArbre(*arbre, 0, sep);
+            ecrireArbre(*app::ConstruireCle(ds, options)->arbre, 0, sep);
             return SortieOk;
         }
         const app::ResultatGeneration r = app::Generer(ds, options, sep);

@@ -208,6 +208,8 @@ void TForm1::brancher(QPushButton* b, void (TForm1::*handler)()) {
 void TForm1::Button1Click() {
     const std::optional<std::string> chemin = m_boites.FichierAOuvrir();
     if (!chemin) return;
+    // The kept key refers to the table that the import replaces.
+    m_cle.reset();
     const app::ResultatImportCommande resultat = app::ImporterFichier(m_ds, *chemin, m_regional);
     if (resultat.tableLue) {
         remplir(ComboBox1, m_ds.mesures);
@@ -235,6 +237,7 @@ void TForm1::generer(app::Methode methode) {
     const int item = m_itemsRadioGroup1->checkedId();
     options.format = item < 0 ? std::nullopt : std::optional(static_cast<app::Format>(item));
     const app::ResultatGeneration resultat = app::Generer(m_ds, options, m_regional.separateurDecimal);
+    if (resultat.cle) m_cle = resultat.cle;
     if (resultat.message) m_boites.Message(*resultat.message);
     if (resultat.texte) showArbre(*resultat.texte);
 }
@@ -293,6 +296,9 @@ bool TForm1::eventFilter(QObject* objet, QEvent* evenement) {
     return QWidget::eventFilter(objet, evenement);
 }
 
-void TForm1::FormDestroy() { m_ds = dataset::Dataset{}; }
+void TForm1::FormDestroy() {
+    m_cle.reset();
+    m_ds = dataset::Dataset{};
+}
 
 }  // namespace morvane::ui

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <QWidget>
+#include <memory>
 #include <string>
 
+#include "app/cle_generee.h"
 #include "app/generation.h"
 #include "dataset/dataset.h"
 #include "text/regional.h"
@@ -36,6 +38,9 @@ public:
     // The key text shown, with CR LF line breaks, as the user edited it.
     std::string TexteMemo2() const;
 
+    // The key of the last generation since the last import; null when there is none.
+    const std::shared_ptr<const app::CleGeneree>& Cle() const { return m_cle; }
+
 public slots:
     void Button1Click();  // "Ouvrir un fichier CSV"
     void Button2Click();  // "Afficher l'intervalle"
@@ -64,6 +69,7 @@ private:
     BoitesDeDialogue& m_boites;
     const text::Regional m_regional;
     TForm2* m_form2 = nullptr;
+    std::shared_ptr<const app::CleGeneree> m_cle;
 
     QLabel* Label2 = nullptr;
     QPushButton* Button1 = nullptr;

@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include "app/cle_generee.h"
 #include "app/generation.h"
 #include "app/intervalle.h"
 #include "app/rapport_erreur.h"
@@ -43,6 +44,49 @@ TEST(Generer, DixSpecimensSuffisentNeufNon) {
         o.format = std::nullopt;
         EXPECT_FALSE(Generer(tableDe(10), o, ",").texte);
     }
+}
+
+TEST(Generer, GardeLaCleConstruite) {
+    EXPECT_FALSE(Generer(tableDe(9), {}, ",").cle) << "nothing built, nothing kept";
+    dataset::Dataset ds = tableDe(12);
+    ds.minecarts = {0.5, 0.25, 2};
+    for (Methode m : {Methode::CART, Methode::C45}) {
+        OptionsGeneration o;
+        o.methode = m;
+        o.regrouperEspeces = false;
+        o.caracteresEquivalents = false;
+        o.format = std::nullopt;
+        const ResultatGeneration r = Generer(ds, o, ",");
+        EXPECT_FALSE(r.texte);
+        ASSERT_TRUE(r.cle);
+        const CleGeneree& cle = *r.cle;
+        ASSERT_TRUE(cle.arbre);
+        EXPECT_FALSE(cle.arbre->IsFeuille);
+        EXPECT_EQ(cle.options.methode, m);
+        EXPECT_FALSE(cle.options.regrouperEspeces);
+        EXPECT_FALSE(cle.options.caracteresEquivalents);
+        EXPECT_EQ(cle.ecarts, ds.minecarts);
+        EXPECT_EQ(cle.caracteresOK, ds.CaracteresOK);
+        EXPECT_EQ(cle.table, &ds);
+        EXPECT_EQ(cle.specimens.size(), 12u);
+        // Rendered again in either format, the kept key gives what the generation gives.
+        for (Format f : {Format::Arbre, Format::Botanique}) {
+            o.format = f;
+            EXPECT_EQ(TexteCle(cle, f, ","), *Generer(ds, o, ",").texte);
+        }
+    }
+}
+
+TEST(Generer, CleGardeSesEcartsQuandLesSeuilsChangent) {
+    dataset::Dataset ds = tableDe(10);
+    const auto cle = Generer(ds, {}, ",").cle;
+    ASSERT_TRUE(cle);
+    ds.minecarts = {5, 5, 5};
+    ds.CaracteresOK = {1};
+    EXPECT_EQ(cle->ecarts, (std::vector<double>{0.1, 0.1, 0.1}));
+    EXPECT_EQ(cle->caracteresOK, (std::vector<std::int32_t>{0, 1, 2}));
+    EXPECT_EQ(TexteCle(*cle, Format::Botanique, ","),
+              "1: a dans [0 ; 0] \r\n\xE2\x86\x92 B b\r\n1': a dans [1 ; 1] \r\n\xE2\x86\x92 A a\r\n");
 }
 
 TEST(TexteIntervalle, Cas) {

@@ -414,6 +414,42 @@ TEST(TForm1, GenererSelonLesControlesAuMomentDuClic) {
     EXPECT_EQ(w.form.TexteMemo2(), cleAttendue(w.ds, app::Methode::CART, app::Format::Arbre, false, false));
 }
 
+// Later commands (report, exports, identification) use the key the window keeps.
+TEST(TForm1, GardeLaDerniereCleJusquALImportSuivant) {
+    QTemporaryDir dossier;
+    Fenetre w;
+    EXPECT_FALSE(w.form.Cle());
+    importer(w, Iris);
+    EXPECT_FALSE(w.form.Cle());
+    controle<QRadioButton>(w.form, "RadioGroup1_0")->setChecked(true);
+    cliquer(w.form, "Button3");
+    ASSERT_TRUE(w.form.Cle());
+    EXPECT_EQ(w.form.Cle()->options.methode, app::Methode::C45);
+    EXPECT_EQ(w.form.Cle()->options.format, std::optional(app::Format::Arbre));
+    EXPECT_EQ(app::TexteCle(*w.form.Cle(), app::Format::Arbre, ","), w.form.TexteMemo2());
+    const auto c45 = w.form.Cle();
+    cliquer(w.form, "Button6");
+    ASSERT_TRUE(w.form.Cle());
+    EXPECT_NE(w.form.Cle(), c45);
+    EXPECT_EQ(w.form.Cle()->options.methode, app::Methode::CART);
+
+    // A build that fails keeps the key shown, as it keeps the text.
+    const auto cart = w.form.Cle();
+    w.ds.minecarts.clear();
+    cliquer(w.form, "Button6");
+    EXPECT_EQ(w.boites.rapports, std::vector<std::string>{"Argument hors limites."});
+    EXPECT_EQ(w.form.Cle(), cart);
+
+    // Any import drops it, a failed one too.
+    importer(w, ecrire(dossier, "titres.csv", "genre;Espece;a;b;c\r\n").toStdString());
+    EXPECT_FALSE(w.form.Cle());
+    importer(w, Iris);
+    cliquer(w.form, "Button6");
+    EXPECT_TRUE(w.form.Cle());
+    importer(w, Iris);
+    EXPECT_FALSE(w.form.Cle());
+}
+
 TEST(TForm1, ChaqueBoutonSaMethodeDesDixSpecimens) {
     // A table on which Gini and the gain ratio choose different first tests.
     const std::string lignes =
