@@ -272,48 +272,33 @@ void ChercherGeneral(const ListeSpecimens& Specimens, const NumerosIds& numeros,
     }
 }
 
-void Ajouter(std::string& texte, const std::string& indent, const std::string& nom, double min, double max,
-             std::string_view separateur) {
-    texte += "\r\n";
-    texte += indent;
-    texte += "-> ";
-    texte += nom;
-    texte += " dans [";
-    texte += text::TexteNombre(min, separateur);
-    texte += ", ";
-    texte += text::TexteNombre(max, separateur);
-    texte += ']';
-}
-
 }  // namespace
 
-void TrouverCaracteresEquivalentsParTexte(const ListeSpecimens& Specimens, const ListeSpecimens& Gauche,
-                                          const ListeSpecimens& Droite, const std::vector<std::string>& mesures,
-                                          std::int32_t idxRef, std::string& equivalentsGauche,
-                                          std::string& equivalentsDroite, const std::string& indent,
-                                          std::string_view separateur) {
-    // Emptied first, so that an error leaves no stale text behind.
-    equivalentsGauche.clear();
-    equivalentsDroite.clear();
+std::string EntreeEquivalent(const std::string& nom, double min, double max, std::string_view separateur) {
+    return nom + " dans [" + text::TexteNombre(min, separateur) + ", " + text::TexteNombre(max, separateur) + "]";
+}
 
-    const std::size_t nombreCaracteres = mesures.size();
+std::vector<CaractereEquivalent> CaracteresEquivalents(const ListeSpecimens& Specimens, const ListeSpecimens& Gauche,
+                                                       const ListeSpecimens& Droite, std::size_t nombreCaracteres,
+                                                       std::int32_t idxRef) {
     // Checked up front, so that the passes below read values without bounds checks.
     for (const TSpecimen* s : Specimens)
         if (ManqueUneValeur(s->caracteres.size(), nombreCaracteres, idxRef)) throw ErreurHorsLimites();
 
-    if (Droite.empty() || Specimens.empty()) return;
+    std::vector<CaractereEquivalent> resultat;
+    if (Droite.empty() || Specimens.empty()) return resultat;
 
     // Ids are looked up once per call, never per character or threshold.
     const NumerosIds numeros(Specimens);
     std::vector<std::uint8_t> classe(numeros.nombre(), Aucune);
     for (const TSpecimen* s : Gauche) {
         const std::int32_t k = numeros.Trouver(s->id);
-        if (k < 0) return;  // no partition of Specimens can hold this id
+        if (k < 0) return resultat;  // no partition of Specimens can hold this id
         classe[static_cast<std::size_t>(k)] |= AGauche;
     }
     for (const TSpecimen* s : Droite) {
         const std::int32_t k = numeros.Trouver(s->id);
-        if (k < 0) return;
+        if (k < 0) return resultat;
         classe[static_cast<std::size_t>(k)] |= ADroite;
     }
 
@@ -329,14 +314,42 @@ void TrouverCaracteresEquivalentsParTexte(const ListeSpecimens& Specimens, const
         ChercherGeneral(Specimens, numeros, classe, Gauche.empty(), nombreCaracteres, idxRef, bornes);
     }
 
-    std::string texteG, texteD;
     for (std::size_t k = 0; k < nombreCaracteres; ++k) {
         if ((idxRef >= 0 && static_cast<std::size_t>(idxRef) == k) || !bornes[k].qualifie) continue;
-        Ajouter(texteG, indent, mesures[k], bornes[k].minG, bornes[k].maxG, separateur);
-        Ajouter(texteD, indent, mesures[k], bornes[k].minD, bornes[k].maxD, separateur);
+        resultat.push_back({static_cast<std::int32_t>(k), bornes[k].minG, bornes[k].maxG, bornes[k].minD,
+                            bornes[k].maxD});
     }
-    equivalentsGauche = std::move(texteG);
-    equivalentsDroite = std::move(texteD);
+    return resultat;
+}
+
+void TrouverCaracteresEquivalentsParTexte(const ListeSpecimens& Specimens, const ListeSpecimens& Gauche,
+                                          const ListeSpecimens& Droite, const std::vector<std::string>& mesures,
+                                          std::int32_t idxRef, std::string& equivalentsGauche,
+                                          std::string& equivalentsDroite, const std::string& indent,
+                                          std::string_view separateur) {
+    // Emptied first, so that an error leaves no stale text behind.
+    equivalentsGauche.clear();
+    equivalentsDroite.clear();
+    const std::vector<CaractereEquivalent> equivalents =
+        CaracteresEquivalents(Specimens, Gauche, Droite, mesures.size(), idxRef);
+    equivalentsGauche = TexteEquivalents(equivalents, mesures, false, indent, separateur);
+    equivalentsDroite = TexteEquivalents(equivalents, mesures, true, indent, separateur);
+}
+
+std::string TexteEquivalents(const std::vector<CaractereEquivalent>& equivalents,
+                             const std::vector<std::string>& mesures, bool droite, const std::string& indent,
+                             std::string_view separateur) {
+    std::string texte;
+    for (const CaractereEquivalent& e : equivalents) {
+        texte += "\r\n";
+        texte += indent;
+        texte += "-> ";
+        texte += droite ? EntreeEquivalent(mesures[static_cast<std::size_t>(e.caractere)], e.minDroite, e.maxDroite,
+                                           separateur)
+                        : EntreeEquivalent(mesures[static_cast<std::size_t>(e.caractere)], e.minGauche, e.maxGauche,
+                                           separateur);
+    }
+    return texte;
 }
 
 }  // namespace morvane::render

@@ -2,6 +2,7 @@
 // specimens exactly as its own test does.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -12,6 +13,27 @@
 namespace morvane::render {
 
 using dataset::ListeSpecimens;
+
+// A character that splits a node's specimens as its test does, with the range that
+// each side's specimens show on it.
+struct CaractereEquivalent {
+    std::int32_t caractere = 0;
+    double minGauche = 0, maxGauche = 0, minDroite = 0, maxDroite = 0;
+};
+
+// The qualifying characters below nombreCaracteres, in increasing index, idxRef left
+// out; the same search as the text below, for callers that use the ranges themselves.
+std::vector<CaractereEquivalent> CaracteresEquivalents(const ListeSpecimens& Specimens, const ListeSpecimens& Gauche,
+                                                       const ListeSpecimens& Droite, std::size_t nombreCaracteres,
+                                                       std::int32_t idxRef);
+
+// One side's lines: CR LF + indent + "-> " + entry per character, or the empty text.
+std::string TexteEquivalents(const std::vector<CaractereEquivalent>& equivalents,
+                             const std::vector<std::string>& mesures, bool droite, const std::string& indent,
+                             std::string_view separateur);
+
+// One entry as the key writes it: "<nom> dans [<min>, <max>]".
+std::string EntreeEquivalent(const std::string& nom, double min, double max, std::string_view separateur);
 
 // Both outputs are overwritten: empty, or one CR LF + indent + "-> " + entry per
 // qualifying character, left and right in step. Numbers use `separateur`.
