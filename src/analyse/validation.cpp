@@ -1,0 +1,177 @@
+// Stratified K-fold cross-validation of a key, the folds built and identified in parallel.
+#include "analyse/validation.h"
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <limits>
+#include <map>
+#include <random>
+#include <thread>
+#include <unordered_map>
+
+#include "analyse/identification.h"
+#include "commun/erreurs.h"
+#include "dataset/caracteres.h"
+
+namespace morvane::analyse {
+
+namespace {
+
+// Uniform in [0, n): draws that would favour the low residues are thrown back. Our own
+// rather than std::uniform_int_distribution, whose draws differ between libraries.
+std::uint64_t Tirer(std::mt19937_64& generateur, std::uint64_t n) {
+    constexpr std::uint64_t plusGrand = std::numeric_limits<std::uint64_t>::max();
+    const std::uint64_t reste = (plusGrand % n + 1) % n;  // 2^64 mod n
+    // Accepted draws: [0, 2^64 - reste), a whole number of times n.
+    for (;;) {
+        const std::uint64_t x = generateur();
+        if (reste == 0 || x <= plusGrand - reste) return x % n;
+    }
+}
+
+// Species as the builders tell them apart (exact labels), numbered in table order.
+struct Especes {
+    std::vector<std::string> noms;
+    std::unordered_map<std::string, std::int32_t> numero;
+    std::vector<std::int32_t> de;  // the species of each specimen
+
+    explicit Especes(const ListeSpecimens& specimens) {
+        de.reserve(specimens.size());
+        for (const dataset::TSpecimen* s : specimens) {
+            const auto [it, nouveau] = numero.try_emplace(s->espece, static_cast<std::int32_t>(noms.size()));
+            if (nouveau) noms.push_back(s->espece);
+            de.push_back(it->second);
+        }
+    }
+};
+
+// What became of one held-out specimen.
+struct Resultat {
+    std::int32_t espece = 0;
+    bool arret = false;
+    std::string vers;  // the species proposed
+};
+
+}  // namespace
+
+double ResultatValidation::exactitude() const {
+    return total.total() == 0 ? 0.0 : static_cast<double>(total.corrects) / static_cast<double>(total.total());
+}
+
+std::vector<std::int32_t> RepartirEnPlis(const ListeSpecimens& specimens, int plis, std::uint64_t graine) {
+    const Especes especes(specimens);
+    std::vector<std::vector<std::size_t>> groupes(especes.noms.size());
+    for (std::size_t i = 0; i < specimens.size(); ++i) groupes[static_cast<std::size_t>(especes.de[i])].push_back(i);
+
+    std::mt19937_64 generateur(graine);
+    std::vector<std::int32_t> pli(specimens.size(), 0);
+    std::size_t decalage = 0;
+    const auto k = static_cast<std::size_t>(std::max(plis, 1));
+    for (std::vector<std::size_t>& groupe : groupes) {
+        // Fisher-Yates, from the last place down.
+        for (std::size_t i = groupe.size(); i > 1; --i) std::swap(groupe[i - 1], groupe[Tirer(generateur, i)]);
+        for (std::size_t j = 0; j < groupe.size(); ++j) pli[groupe[j]] = static_cast<std::int32_t>((decalage + j) % k);
+        decalage = (decalage + groupe.size()) % k;
+    }
+    return pli;
+}
+
+ResultatValidation Valider(const ListeSpecimens& specimens, const std::vector<std::string>& mesures,
+                           const Constructeur& construire, const OptionsValidation& options) {
+    const int plis = options.plis;
+    if (plis < 2 || static_cast<std::size_t>(plis) > specimens.size())
+        throw Erreur("Le nombre de plis doit être compris entre 2 et le nombre de spécimens (" +
+                     std::to_string(specimens.size()) + ").");
+    const Especes especes(specimens);
+    const std::vector<std::int32_t> pli = RepartirEnPlis(specimens, plis, options.graine);
+
+    const auto validerPli = [&](std::int32_t f) {
+        ListeSpecimens entrainement, essai;
+        std::vector<std::size_t> indices;
+        for (std::size_t i = 0; i < specimens.size(); ++i) {
+            if (pli[i] == f) {
+                essai.push_back(specimens[i]);
+                indices.push_back(i);
+            } else {
+                entrainement.push_back(specimens[i]);
+            }
+        }
+        // As the import derives them from a table, here from the training folds alone.
+        const std::vector<std::int32_t> caracteresOK = dataset::CaracteresUtilisables(entrainement, mesures.size());
+        std::vector<double> ecarts;
+        if (options.ecarts)
+            ecarts = *options.ecarts;
+        else
+            dataset::CalculerMinEcarts(entrainement, ecarts);
+        const tree::PNoeud arbre = construire(entrainement, caracteresOK, ecarts);
+        const CleIdentification cle = PreparerCle(arbre.get(), entrainement, mesures);
+
+        std::vector<Resultat> resultats;
+        resultats.reserve(essai.size());
+        for (std::size_t j = 0; j < essai.size(); ++j) {
+            const Identification id = Identifier(cle, essai[j]->caracteres);
+            Resultat r{especes.de[indices[j]], id.arret(), {}};
+            if (!r.arret) r.vers = id.feuille->Espece;
+            resultats.push_back(std::move(r));
+        }
+        return resultats;
+    };
+
+    // Folds share nothing but read-only inputs; each writes only its own slot, and the
+    // counts below are sums, so the result does not depend on the scheduling.
+    std::vector<std::vector<Resultat>> parPli(static_cast<std::size_t>(plis));
+    std::vector<std::exception_ptr> erreurs(static_cast<std::size_t>(plis));
+    std::atomic<int> suivant{0};
+    const auto travailler = [&] {
+        for (int f = suivant++; f < plis; f = suivant++) {
+            try {
+                parPli[static_cast<std::size_t>(f)] = validerPli(f);
+            } catch (...) {
+                erreurs[static_cast<std::size_t>(f)] = std::current_exception();
+            }
+        }
+    };
+    const unsigned coeurs = options.fils != 0 ? options.fils : std::max(1u, std::thread::hardware_concurrency());
+    const unsigned fils = std::min<unsigned>(coeurs, static_cast<unsigned>(plis));
+    {
+        std::vector<std::jthread> aides;
+        for (unsigned t = 1; t < fils; ++t) aides.emplace_back(travailler);
+        travailler();
+    }
+    for (const std::exception_ptr& e : erreurs)
+        if (e) std::rethrow_exception(e);
+
+    ResultatValidation r;
+    r.plis = plis;
+    r.graine = options.graine;
+    std::vector<Comptes> parEspece(especes.noms.size());
+    std::map<std::pair<std::int32_t, std::string>, std::size_t> confusions;
+    for (const std::vector<Resultat>& resultats : parPli) {
+        for (const Resultat& res : resultats) {
+            Comptes& c = parEspece[static_cast<std::size_t>(res.espece)];
+            if (res.arret) {
+                ++c.arretes;
+            } else if (res.vers == especes.noms[static_cast<std::size_t>(res.espece)]) {
+                ++c.corrects;
+            } else {
+                ++c.faux;
+                ++confusions[{res.espece, res.vers}];
+            }
+        }
+    }
+    for (std::size_t e = 0; e < especes.noms.size(); ++e) {
+        r.parEspece.emplace_back(especes.noms[e], parEspece[e]);
+        r.total.corrects += parEspece[e].corrects;
+        r.total.arretes += parEspece[e].arretes;
+        r.total.faux += parEspece[e].faux;
+    }
+    for (const auto& [paire, nombre] : confusions)
+        r.confusions.push_back({especes.noms[static_cast<std::size_t>(paire.first)], paire.second, nombre});
+    // The most frequent first; then in table order of the species, then by name.
+    std::stable_sort(r.confusions.begin(), r.confusions.end(),
+                     [](const Confusion& a, const Confusion& b) { return a.nombre > b.nombre; });
+    return r;
+}
+
+}  // namespace morvane::analyse

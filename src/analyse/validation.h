@@ -1,0 +1,65 @@
+// How well a key identifies specimens it was not built from: stratified K-fold
+// cross-validation.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "dataset/specimen.h"
+#include "tree/noeud.h"
+
+namespace morvane::analyse {
+
+using dataset::ListeSpecimens;
+
+// Builds a key on a training list, given the usable characters and the gaps the
+// import would derive from it. Called from several threads at once.
+using Constructeur = std::function<tree::PNoeud(const ListeSpecimens& entrainement,
+                                                const std::vector<std::int32_t>& caracteresOK,
+                                                const std::vector<double>& ecarts)>;
+
+struct OptionsValidation {
+    int plis = 10;
+    std::uint64_t graine = 1;
+    // Gaps the user set, kept for every fold; otherwise each fold's own defaults.
+    std::optional<std::vector<double>> ecarts;
+    unsigned fils = 0;  // threads; 0: one per core
+};
+
+struct Comptes {
+    std::size_t corrects = 0, arretes = 0, faux = 0;
+    std::size_t total() const { return corrects + arretes + faux; }
+};
+
+// Held-out specimens of `espece` that the key named `vers`.
+struct Confusion {
+    std::string espece, vers;
+    std::size_t nombre = 0;
+};
+
+struct ResultatValidation {
+    int plis = 0;
+    std::uint64_t graine = 0;
+    Comptes total;
+    std::vector<std::pair<std::string, Comptes>> parEspece;  // species in table order
+    std::vector<Confusion> confusions;                       // most frequent first
+    double exactitude() const;                               // share identified correctly
+};
+
+// The fold of each specimen: each species' specimens shuffled by the seed, then dealt
+// round the folds, one species after another, so that folds differ in size by at
+// most one. The generator is std::mt19937_64 with this file's own draws, so that a
+// seed gives the same folds with any standard library.
+std::vector<std::int32_t> RepartirEnPlis(const ListeSpecimens& specimens, int plis, std::uint64_t graine);
+
+// Builds a key on every fold's complement and identifies the fold's specimens with it
+// (the rule of Identifier). Throws Erreur unless 2 <= plis <= number of specimens.
+ResultatValidation Valider(const ListeSpecimens& specimens, const std::vector<std::string>& mesures,
+                           const Constructeur& construire, const OptionsValidation& options);
+
+}  // namespace morvane::analyse

@@ -1,0 +1,171 @@
+// Cross-validation: stratified folds pinned by the seed, and the verdicts of held-out specimens.
+#include "analyse/validation.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+
+#include "commun/erreurs.h"
+#include "dataset/caracteres.h"
+#include "dataset/import.h"
+#include "support/message_erreur.h"
+#include "support/table_generee.h"
+#include "tree/c45.h"
+#include "tree/cart.h"
+
+namespace morvane::analyse {
+namespace {
+
+using dataset::TSpecimen;
+
+std::vector<TSpecimen> Especes(const std::vector<std::pair<const char*, int>>& effectifs) {
+    std::vector<TSpecimen> t;
+    std::int32_t id = 2;
+    for (const auto& [espece, n] : effectifs)
+        for (int i = 0; i < n; ++i) t.push_back(TSpecimen{espece, {static_cast<double>(i), 1, 1}, id++});
+    return t;
+}
+
+Constructeur Cart(bool regrouper = true) {
+    return [regrouper](const ListeSpecimens& l, const std::vector<std::int32_t>& ok, const std::vector<double>& e) {
+        return tree::ConstruireArbreCART(l, 1000, regrouper, ok, e);
+    };
+}
+
+// A generated table, imported.
+dataset::Dataset Generee(int specimens, int caracteres, int especes, double partInconnus) {
+    essai::ParametresTable p;
+    p.specimens = specimens;
+    p.caracteres = caracteres;
+    p.especes = especes;
+    p.partInconnus = partInconnus;
+    dataset::Dataset ds;
+    dataset::ImporterOctets(ds, essai::TableCSV(p), text::Regional{",", "fr"});
+    return ds;
+}
+
+TEST(RepartirEnPlis, LaGraineFixeLesPlis) {
+    // Pinned (and worked out apart from this code): a change of generator or of shuffle
+    // would change every published figure.
+    const std::vector<TSpecimen> t = Especes({{"a", 7}, {"b", 5}});
+    const ListeSpecimens l = dataset::Liste(t);
+    EXPECT_EQ(RepartirEnPlis(l, 3, 1), (std::vector<std::int32_t>{2, 1, 0, 0, 2, 1, 0, 2, 1, 0, 2, 1}));
+    EXPECT_EQ(RepartirEnPlis(l, 3, 1), RepartirEnPlis(l, 3, 1));
+    EXPECT_NE(RepartirEnPlis(l, 3, 1), RepartirEnPlis(l, 3, 2));
+}
+
+TEST(RepartirEnPlis, StratifieParEspece) {
+    const std::vector<TSpecimen> t = Especes({{"a", 23}, {"b", 7}, {"c", 1}, {"d", 10}, {"a ", 4}});
+    const ListeSpecimens l = dataset::Liste(t);
+    for (const int k : {2, 3, 10, 41}) {
+        SCOPED_TRACE(k);
+        const std::vector<std::int32_t> pli = RepartirEnPlis(l, k, 7);
+        std::map<std::string, std::vector<int>> parEspece;
+        std::vector<int> taille(static_cast<std::size_t>(k));
+        for (std::size_t i = 0; i < t.size(); ++i) {
+            ASSERT_GE(pli[i], 0);
+            ASSERT_LT(pli[i], k);
+            auto& compte = parEspece[t[i].espece];
+            compte.resize(static_cast<std::size_t>(k));
+            ++compte[static_cast<std::size_t>(pli[i])];
+            ++taille[static_cast<std::size_t>(pli[i])];
+        }
+        const auto ecart = [](const std::vector<int>& v) {
+            const auto [mini, maxi] = std::minmax_element(v.begin(), v.end());
+            return *maxi - *mini;
+        };
+        EXPECT_LE(ecart(taille), 1);
+        for (const auto& [espece, compte] : parEspece) EXPECT_LE(ecart(compte), 1) << espece;
+    }
+}
+
+TEST(Valider, NombreDePlisHorsLimites) {
+    const std::vector<TSpecimen> t = Especes({{"a", 3}, {"b", 2}});
+    const ListeSpecimens l = dataset::Liste(t);
+    const std::vector<std::string> mesures = {"x", "y", "z"};
+    for (const int k : {-1, 0, 1, 6}) {
+        OptionsValidation o;
+        o.plis = k;
+        EXPECT_EQ(essai::MessageDe<Erreur>([&] { Valider(l, mesures, Cart(), o); }),
+                  "Le nombre de plis doit être compris entre 2 et le nombre de spécimens (5).");
+    }
+}
+
+// Well separated species: every held-out specimen falls in its species' range.
+TEST(Valider, EspecesSepareesToutesReconnues) {
+    const dataset::Dataset ds = Generee(300, 5, 3, 0);
+    OptionsValidation o;
+    o.plis = 5;
+    const ResultatValidation r = Valider(dataset::Liste(ds.specimens), ds.mesures, Cart(), o);
+    EXPECT_EQ(r.total.total(), 300u);
+    EXPECT_EQ(r.plis, 5);
+    std::size_t somme = 0;
+    for (const auto& [espece, c] : r.parEspece) somme += c.total();
+    EXPECT_EQ(somme, 300u);
+    EXPECT_GT(r.exactitude(), 0.9);
+}
+
+// Each fold's key gets the usable characters and gaps of its training specimens alone,
+// or the gaps the user set.
+TEST(Valider, EcartsEtCaracteresDuPliDEntrainement) {
+    const dataset::Dataset ds = Generee(60, 4, 4, 0.3);
+    const ListeSpecimens tous = dataset::Liste(ds.specimens);
+    for (const bool imposes : {false, true}) {
+        SCOPED_TRACE(imposes);
+        std::mutex verrou;
+        int appels = 0;
+        const std::vector<double> ecartsImposes = {0.5, 1, 2, 3};
+        const Constructeur espion = [&](const ListeSpecimens& l, const std::vector<std::int32_t>& ok,
+                                        const std::vector<double>& e) {
+            std::vector<double> attendus;
+            dataset::CalculerMinEcarts(l, attendus);
+            const std::lock_guard garde(verrou);
+            ++appels;
+            EXPECT_LT(l.size(), tous.size());
+            EXPECT_EQ(ok, dataset::CaracteresUtilisables(l, ds.mesures.size()));
+            EXPECT_EQ(e, imposes ? ecartsImposes : attendus);
+            return tree::ConstruireArbreCART(l, 1000, true, ok, e);
+        };
+        OptionsValidation o;
+        o.plis = 4;
+        if (imposes) o.ecarts = ecartsImposes;
+        Valider(tous, ds.mesures, espion, o);
+        EXPECT_EQ(appels, 4);
+    }
+}
+
+// Folds run on any number of threads; the figures never change.
+TEST(Valider, MemeResultatQuelQueSoitLeNombreDeFils) {
+    const dataset::Dataset ds = Generee(400, 6, 12, 0.05);
+    const ListeSpecimens tous = dataset::Liste(ds.specimens);
+    const Constructeur c45 = [&](const ListeSpecimens& l, const std::vector<std::int32_t>&,
+                                 const std::vector<double>& e) {
+        return tree::ConstruireArbreC45(l, 1000, false, e, ds.mesures.size());
+    };
+    for (const Constructeur& construire : {Cart(false), c45}) {
+        const auto valider = [&](unsigned fils) {
+            OptionsValidation o;
+            o.graine = 42;
+            o.fils = fils;
+            return Valider(tous, ds.mesures, construire, o);
+        };
+        const ResultatValidation un = valider(1), deux = valider(2), quatre = valider(4);
+        for (const ResultatValidation* r : {&deux, &quatre}) {
+            EXPECT_EQ(r->total.corrects, un.total.corrects);
+            EXPECT_EQ(r->total.arretes, un.total.arretes);
+            EXPECT_EQ(r->total.faux, un.total.faux);
+            ASSERT_EQ(r->confusions.size(), un.confusions.size());
+            for (std::size_t i = 0; i < un.confusions.size(); ++i) {
+                EXPECT_EQ(r->confusions[i].espece, un.confusions[i].espece);
+                EXPECT_EQ(r->confusions[i].vers, un.confusions[i].vers);
+                EXPECT_EQ(r->confusions[i].nombre, un.confusions[i].nombre);
+            }
+        }
+        EXPECT_EQ(un.total.total(), 400u);
+    }
+}
+
+}  // namespace
+}  // namespace morvane::analyse
