@@ -44,4 +44,11 @@ public:
         : Erreur("Impossible de créer le fichier \"" + chemin + "\". " + cause) {}
 };
 
+// Standard output could not take what a command wrote (full disk, closed pipe, ...).
+class ErreurSortieStandard : public Erreur {
+public:
+    explicit ErreurSortieStandard(const std::string& cause)
+        : Erreur("Erreur d'écriture sur la sortie standard : " + cause) {}
+};
+
 }  // namespace morvane

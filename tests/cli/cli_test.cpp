@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -27,12 +28,13 @@ std::string lire(const fs::path& p) {
 }
 
 // Runs morvane-cli with the French locale; arguments are given already quoted.
-Sortie executer(const std::string& arguments) {
+// Standard output goes to `vers` when given (its text is then not read back).
+Sortie executer(const std::string& arguments, const std::string& vers = "") {
     const fs::path dossier = fs::temp_directory_path();
     const std::string pid = std::to_string(::getpid());
     const fs::path out = dossier / ("morvane_cli_out_" + pid), err = dossier / ("morvane_cli_err_" + pid);
-    const std::string commande = "LC_ALL=fr_FR.UTF-8 '" MORVANE_CLI "' " + arguments + " >'" + out.string() +
-                                 "' 2>'" + err.string() + "' </dev/null";
+    const std::string commande = "LC_ALL=fr_FR.UTF-8 '" MORVANE_CLI "' " + arguments + " >'" +
+                                 (vers.empty() ? out.string() : vers) + "' 2>'" + err.string() + "' </dev/null";
     const int statut = std::system(commande.c_str());
     Sortie s;
     s.code = WIFEXITED(statut) ? WEXITSTATUS(statut) : -1;
@@ -78,6 +80,20 @@ TEST(Cli, EcartsUtilisablesIntervalle) {
     EXPECT_EQ(executer("interval " + f.arg() + " --character l --species 'rosa ALBA'").out, "[1,5 ; 1,9]\n");
     EXPECT_EQ(executer("interval " + f.arg() + " --character 2 --species 'Rosa alba'").out, "[INF ; -INF]\n");
     EXPECT_EQ(executer("interval " + f.arg() + " --character X --species 'Rosa alba'").code, 1);
+}
+
+// As in the window: the import read the table, then the usable characters failed on
+// a short line; the ranges are there, and the interval shows them after the message.
+TEST(Cli, IntervalleApresEchecDesCaracteresUtilisables) {
+    Fichier f("genre;espece;a;b;c\nA;b;1;2;3\nA;c;1\nA;b;4;;\n");
+    const Sortie s = executer("interval " + f.arg() + " --character a --species 'a b'");
+    EXPECT_EQ(s.code, 0);
+    EXPECT_EQ(s.out, "[1 ; 4]\n");
+    EXPECT_EQ(s.err, "Erreur : \nArgument hors limites\n");
+    EXPECT_EQ(executer("summary " + f.arg()).code, 2);
+    // A rejected file has no table: the interval stops there.
+    Fichier rejete("genre;Espece;a;b;c\nA;b;1;2;3\n");
+    EXPECT_EQ(executer("interval " + rejete.arg() + " --character a --species 'A b'").code, 2);
 }
 
 TEST(Cli, EchecsEtCodesDeSortie) {
@@ -173,6 +189,96 @@ TEST(Cli, CleEnregistreeEnWindows1252) {
     EXPECT_NE(octets.find("1: Longueur du p\xE9tale"), std::string::npos) << octets;
     EXPECT_NE(affiche.find("\xE2\x86\x92 "), std::string::npos);
     EXPECT_NE(affiche.find("\r\n"), std::string::npos);
+}
+
+TEST(Cli, AideDeChaqueCommande) {
+    const struct {
+        const char* commande;
+        std::vector<const char*> options;  // each appears in the verb's help
+    } cas[] = {
+        {"summary", {"FICHIER", "--decimal-separator"}},
+        {"gaps", {"FICHIER", "--decimal-separator"}},
+        {"usable", {"FICHIER", "--decimal-separator"}},
+        {"interval", {"FICHIER", "--character", "--species", "--decimal-separator"}},
+        {"tree", {"FICHIER", "--method", "--no-grouping", "--gaps"}},
+        {"key",
+         {"FICHIER", "--method", "--no-grouping", "--gaps", "--format", "--no-equivalents", "--output", "--encoding"}},
+    };
+    const Sortie generale = executer("--help");
+    EXPECT_EQ(generale.code, 0);
+    EXPECT_TRUE(generale.err.empty());
+    EXPECT_NE(generale.out.find("Usage : morvane-cli"), std::string::npos) << generale.out;
+    for (const auto& c : cas) {
+        EXPECT_NE(generale.out.find(std::string("  ") + c.commande + " "), std::string::npos) << c.commande;
+        for (const std::string& aide : {std::string(" --help"), std::string(" -h"), " " + iris + " --help"}) {
+            const Sortie s = executer(c.commande + std::string(aide));
+            EXPECT_EQ(s.code, 0) << c.commande << aide;
+            EXPECT_TRUE(s.err.empty()) << c.commande << aide;
+            EXPECT_NE(s.out.find(std::string("Usage : morvane-cli ") + c.commande + " "), std::string::npos) << s.out;
+            EXPECT_NE(s.out.find("Codes de sortie : 0 réussite"), std::string::npos) << s.out;
+            for (const char* o : c.options) EXPECT_NE(s.out.find(o), std::string::npos) << c.commande << " " << o;
+        }
+    }
+    // A verb's help lists its own options only.
+    EXPECT_EQ(executer("summary --help").out.find("--method"), std::string::npos);
+    EXPECT_EQ(executer("tree --help").out.find("--output"), std::string::npos);
+}
+
+TEST(Cli, LignesDeCommandeRefusees) {
+    const struct {
+        std::string arguments, err;
+    } cas[] = {
+        {"", "morvane-cli : il faut une commande\n(morvane-cli --help pour l'aide)\n"},
+        {"frobnicate " + iris, "morvane-cli : commande inconnue : frobnicate\n(morvane-cli --help pour l'aide)\n"},
+        {"--frob summary " + iris, "morvane-cli : option inconnue : --frob\n(morvane-cli summary --help pour l'aide)\n"},
+        {"summary", "morvane-cli : il manque l'argument FICHIER\n(morvane-cli summary --help pour l'aide)\n"},
+        {"summary " + iris + " autre.csv",
+         "morvane-cli : argument en trop : autre.csv\n(morvane-cli summary --help pour l'aide)\n"},
+        {"key " + iris + " --frob", "morvane-cli : option inconnue : --frob\n(morvane-cli key --help pour l'aide)\n"},
+        {"summary " + iris + " --method c45",
+         "morvane-cli : option inconnue : --method\n(morvane-cli summary --help pour l'aide)\n"},
+        {"tree " + iris + " --output x.txt",
+         "morvane-cli : option inconnue : --output\n(morvane-cli tree --help pour l'aide)\n"},
+        {"key " + iris + " --method", "morvane-cli : l'option --method attend une valeur\n(morvane-cli key --help pour l'aide)\n"},
+        {"key " + iris + " --method id3", "morvane-cli : --method attend cart ou c45\n(morvane-cli key --help pour l'aide)\n"},
+        {"key " + iris + " --format html", "morvane-cli : --format attend key ou tree\n(morvane-cli key --help pour l'aide)\n"},
+        {"key " + iris + " --encoding latin1",
+         "morvane-cli : --encoding attend cp1252 ou utf-8\n(morvane-cli key --help pour l'aide)\n"},
+        {"interval " + iris + " --species 'Iris setosa'",
+         "morvane-cli : l'option --character est obligatoire\n(morvane-cli interval --help pour l'aide)\n"},
+    };
+    for (const auto& c : cas) {
+        const Sortie s = executer(c.arguments);
+        EXPECT_EQ(s.code, 1) << c.arguments;
+        EXPECT_EQ(s.err, c.err) << c.arguments;
+        EXPECT_TRUE(s.out.empty()) << c.arguments;
+    }
+}
+
+TEST(Cli, OptionsAvecEgalEtValeurNegative) {
+    std::string table = "genre;espece;a;b;c\n";
+    for (int i = 0; i < 10; ++i) table += i % 2 ? "A;a;1;2;3\n" : "B;b;1,05;6;7\n";
+    Fichier f(table);
+    EXPECT_EQ(executer("tree " + f.arg() + " '--gaps=0;0,1;0,1' --method=cart").out,
+              "0\ttest\t0\t1\n1\tfeuille\tA a\n1\tfeuille\tB b\n");
+    EXPECT_EQ(executer("tree " + f.arg() + " --gaps '-1;0,1;0,1'").out, "0\ttest\t0\t1\n1\tfeuille\tA a\n1\tfeuille\tB b\n");
+}
+
+// Whatever cannot reach standard output is an error, never a success.
+TEST(Cli, ErreurDEcritureSurLaSortieStandard) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    for (const std::string& commande : {"summary " + iris, "gaps " + iris, "usable " + iris, "tree " + iris, "key " + iris,
+                                       "interval " + iris + " --character 0 --species 'Iris setosa'", std::string("key --help")}) {
+        const Sortie s = executer(commande, "/dev/full");
+        EXPECT_EQ(s.code, 1) << commande;
+        EXPECT_EQ(s.err, "Erreur d'écriture sur la sortie standard : Espace insuffisant sur le disque.\n") << commande;
+    }
+    // Nothing to write, nothing to report.
+    const fs::path sortie = fs::temp_directory_path() / ("morvane_cli_plein_" + std::to_string(::getpid()) + ".txt");
+    const Sortie s = executer("key " + iris + " --output '" + sortie.string() + "'", "/dev/full");
+    fs::remove(sortie);
+    EXPECT_EQ(s.code, 0);
+    EXPECT_TRUE(s.err.empty()) << s.err;
 }
 
 }  // namespace

@@ -1,0 +1,158 @@
+// What the verbs of morvane-cli share.
+#include "cli/commun.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <iostream>
+
+#include "app/commande_import.h"
+#include "app/sauvegarde.h"
+#include "commun/erreurs.h"
+#include "commun/systeme.h"
+#include "dataset/csv.h"
+#include "text/nombre.h"
+
+namespace morvane::cli {
+
+CLI::App& AjouterVerbe(Verbes& verbes, const std::string& nom, const std::string& description, Execution executer) {
+    CLI::App* verbe = verbes.app.add_subcommand(nom, description);
+    verbe->group("Commandes ");
+    // A verb's help flag is made before the option defaults reach it.
+    verbe->get_help_ptr()->group("Options ");
+    // Unknown arguments are gathered and refused by main, in French.
+    verbe->allow_extras();
+    verbe->footer("Codes de sortie : 0 réussite, 1 erreur, 2 erreur ou rejet à l'import, 3 moins de 10 spécimens.");
+    verbes.executions.emplace_back(verbe, std::move(executer));
+    return *verbe;
+}
+
+void AjouterOptionsTable(CLI::App& verbe, OptionsTable& o) {
+    verbe.add_option("FICHIER", o.fichier, "le tableau de spécimens (CSV séparé par des points-virgules)")
+        ->required()
+        ->option_text(" ");
+    verbe.add_option("--decimal-separator", o.separateurDecimal,
+                     "le séparateur décimal des nombres (par défaut celui de la locale)")
+        ->option_text("C");
+}
+
+void AjouterOptionsConstruction(CLI::App& verbe, OptionsConstruction& o) {
+    verbe.add_option("--method", o.methode, "la méthode : cart (indice de Gini, par défaut) ou c45 (rapport de gain)")
+        ->option_text("cart|c45");
+    verbe.add_flag("--no-grouping", o.sansRegroupement,
+                   "une espèce peut apparaître à plusieurs endroits de la clé");
+    verbe.add_option("--gaps", o.ecarts,
+                     "l'écart minimal de chaque caractère, séparés par des points-virgules "
+                     "(par défaut ceux que calcule l'import)")
+        ->option_text("\"G0;G1;...\"");
+}
+
+void AjouterOptionsRendu(CLI::App& verbe, OptionsRendu& o) {
+    verbe.add_flag("--no-equivalents", o.sansEquivalents, "sans les caractères équivalents");
+}
+
+void AjouterOptionsSortie(CLI::App& verbe, OptionsSortie& o) {
+    verbe.add_option("--output", o.chemin, "enregistre le texte dans ce fichier au lieu de l'afficher")
+        ->option_text("CHEMIN");
+    verbe.add_option("--encoding", o.encodage,
+                     "le codage du fichier enregistré : cp1252 (Windows-1252, comme la fenêtre, par défaut) ou utf-8")
+        ->option_text("cp1252|utf-8");
+}
+
+app::OptionsGeneration OptionsGeneration(const OptionsConstruction& construction, const OptionsRendu& rendu) {
+    app::OptionsGeneration o;
+    if (construction.methode == "cart")
+        o.methode = app::Methode::CART;
+    else if (construction.methode == "c45")
+        o.methode = app::Methode::C45;
+    else
+        throw ErreurUsage("--method attend cart ou c45");
+    o.regrouperEspeces = !construction.sansRegroupement;
+    o.caracteresEquivalents = !rendu.sansEquivalents;
+    return o;
+}
+
+namespace {
+
+text::Regional regionalDe(const OptionsTable& o) {
+    text::Regional regional = text::RegionalDepuisEnvironnement();
+    if (o.separateurDecimal) regional.separateurDecimal = *o.separateurDecimal;
+    return regional;
+}
+
+void appliquerEcarts(dataset::Dataset& ds, const std::string& ecarts, const text::Regional& regional) {
+    std::vector<std::string> champs;
+    dataset::ParseCSVLine(ecarts, champs);
+    if (champs.size() != ds.mesures.size())
+        throw ErreurUsage("--gaps attend un écart par caractère (" + std::to_string(ds.mesures.size()) +
+                          " attendus, " + std::to_string(champs.size()) + " donnés)");
+    ds.minecarts.resize(std::max(ds.minecarts.size(), champs.size()));
+    for (std::size_t i = 0; i < champs.size(); ++i)
+        ds.minecarts[i] = text::corrigeSeparateurDecimal(champs[i], regional.separateurDecimal);
+}
+
+// Whether anything reached standard output: closing it is then worth checking.
+bool sortieEcrite = false;
+
+}  // namespace
+
+std::unique_ptr<Table> Importer(const OptionsTable& o, Exigence exigence) {
+    auto table = std::make_unique<Table>();
+    table->regional = regionalDe(o);
+    const app::ResultatImportCommande r = app::ImporterFichier(table->ds, o.fichier, table->regional);
+    for (std::string m : r.messages) {
+        for (char& c : m)
+            if (c == '\r') c = '\n';
+        std::cerr << m << '\n';
+    }
+    table->cellulesNonNumeriques = r.cellulesNonNumeriques;
+    table->etapesSuivantesReussies = r.reussi;
+    if (r.reussi || (exigence == Exigence::TableLue && r.tableLue)) return table;
+    throw FinCommande{SortieImport};
+}
+
+std::shared_ptr<const app::CleGeneree> ConstruireCle(Table& table, const app::OptionsGeneration& options,
+                                                     const OptionsConstruction& construction) {
+    if (construction.ecarts) appliquerEcarts(table.ds, *construction.ecarts, table.regional);
+    if (table.ds.specimens.size() < app::MinimumSpecimens) {
+        std::cerr << app::MessageTropPeuDeSpecimens << '\n';
+        throw FinCommande{SortieTropPeu};
+    }
+    return app::ConstruireCle(table.ds, options);
+}
+
+void EcrireSortie(std::string_view texte) {
+    sortieEcrite = true;
+    while (!texte.empty()) {
+        const ssize_t n = ::write(STDOUT_FILENO, texte.data(), texte.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw ErreurSortieStandard(commun::DescriptionErreurSysteme(errno));
+        }
+        texte.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+void TerminerSortie() {
+    if (!sortieEcrite) return;
+    sortieEcrite = false;
+    if (::close(STDOUT_FILENO) != 0 && errno != EINTR)
+        throw ErreurSortieStandard(commun::DescriptionErreurSysteme(errno));
+}
+
+const char* CodePage(const OptionsSortie& o) {
+    if (o.encodage == "cp1252") return "windows-1252";
+    if (o.encodage == "utf-8") return "UTF-8";
+    throw ErreurUsage("--encoding attend cp1252 ou utf-8");
+}
+
+void EcrireTexte(const OptionsSortie& o, std::string_view texte) {
+    const char* codePage = CodePage(o);
+    if (!o.chemin) {
+        EcrireSortie(texte);
+        return;
+    }
+    app::EnregistrerTexte(*o.chemin, texte, codePage);
+}
+
+}  // namespace morvane::cli
