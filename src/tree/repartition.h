@@ -50,8 +50,8 @@ struct Repartition {
 };
 
 // Replays the build of `racine` over `Specimens` (the list the tree was built from),
-// without recursion: as deep as the tree goes. The sides are scored with Gini or
-// Entropie over the lists in the builder's order, so ties fall as they fell in the build.
+// without recursion: as deep as the tree goes. The sides are scored as Gini or Entropie
+// score the lists in the builder's order (to the last bit), so ties fall as in the build.
 // A specimen sent towards a missing child is dropped. Throws ErreurHorsLimites when a
 // specimen has no value at a tested character (the build itself would have thrown).
 // `visiter`, when given, is called on each node as it is reached (its index, and the
