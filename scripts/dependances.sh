@@ -5,6 +5,7 @@
 morvane_paquets=(cmake g++ make pkg-config libicu-dev libgtest-dev libbenchmark-dev
                  qt6-base-dev qt6-translations-l10n locales
                  libcli11-dev  # the command line of morvane-cli
+                 nlohmann-json3-dev  # the JSON that morvane-cli writes (report --json)
                  clang-14 libclang-rt-14-dev)  # the libFuzzer targets of fuzz/
 
 morvane_installer() {

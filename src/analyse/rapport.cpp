@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "dataset/caracteres.h"
+#include "render/couplets.h"
 #include "text/unicode.h"
 #include "tree/c45.h"
 #include "tree/cart.h"
@@ -197,28 +198,17 @@ private:
         RangesImprimes();
     }
 
-    // The ranges as the key prints them: the key's own partition, in which the specimens
+    // The ranges as the key prints them, from the key's own couplets: there the specimens
     // lacking a couplet's character drop out of it and of every couplet below.
     void RangesImprimes() {
-        if (m_rep.noeuds[0].noeud->IsFeuille) return;
-        std::vector<std::pair<std::size_t, ListeSpecimens>> pile;
-        pile.emplace_back(0, m_tous);
-        while (!pile.empty()) {
-            auto [i, liste] = std::move(pile.back());
-            pile.pop_back();
-            const NoeudReparti& n = m_rep.noeuds[i];
-            Couplet& c = m_r.couplets[static_cast<std::size_t>(m_numero[i] - 1)];
-            ListeSpecimens gauche, droite, inconnus;
-            tree::SplitSpecimens(liste, c.caractere, c.seuil, gauche, droite, inconnus);
-            liste = ListeSpecimens();
-            c.gauche.min = Borne(tree::BorneMin(gauche, c.caractere));
-            c.gauche.max = Borne(tree::BorneMax(gauche, c.caractere));
-            c.droite.min = Borne(tree::BorneMin(droite, c.caractere));
-            c.droite.max = Borne(tree::BorneMax(droite, c.caractere));
+        const std::vector<render::Couplet> cle = render::CoupletsDeLaCle(m_rep.noeuds[0].noeud, m_tous, m_ds.mesures, false);
+        for (std::size_t k = 0; k < cle.size() && k < m_r.couplets.size(); ++k) {
+            Couplet& c = m_r.couplets[k];
+            c.gauche.min = Borne(cle[k].minGauche);
+            c.gauche.max = Borne(cle[k].maxGauche);
+            c.droite.min = Borne(cle[k].minDroite);
+            c.droite.max = Borne(cle[k].maxDroite);
             if (c.gauche.max && c.droite.min) c.marge = *c.droite.min - *c.gauche.max;
-            for (const auto& [enfant, cote] : {std::pair(n.droite, &droite), std::pair(n.gauche, &gauche)})
-                if (enfant >= 0 && !m_rep.noeuds[static_cast<std::size_t>(enfant)].noeud->IsFeuille)
-                    pile.emplace_back(static_cast<std::size_t>(enfant), std::move(*cote));
         }
     }
 

@@ -138,8 +138,9 @@ struct RapportCle {
 
 // The report of `arbre`, built from the whole of `ds.specimens` with `p`. Labels are
 // matched to SpeciesList ignoring case by `regional`'s rules, as the import does.
-// Linear in specimens times depth, plus the pairs of species in mixed leaves; nothing
-// recurses. Throws ErreurHorsLimites where the build or the rendering would.
+// Linear in specimens times depth, plus the pairs of species in mixed leaves. Only the
+// key's couplets recurse, as the key's rendering does (about 1 KB of stack a level).
+// Throws the errors the build or the rendering would.
 RapportCle CalculerRapport(const tree::TNoeud* arbre, const dataset::Dataset& ds, const ParametresCle& p,
                            const text::Regional& regional);
 

@@ -12,6 +12,7 @@ namespace morvane::cli {
 
 void AjouterVerbesTable(Verbes& verbes);  // summary, gaps, usable, interval
 void AjouterVerbesCle(Verbes& verbes);    // tree, key
+void AjouterVerbesRapport(Verbes& verbes);  // report
 
 namespace {
 
@@ -119,5 +120,6 @@ int main(int argc, char** argv) {
     Verbes verbes{app, {}};
     AjouterVerbesTable(verbes);
     AjouterVerbesCle(verbes);
+    AjouterVerbesRapport(verbes);
     return executer(verbes, argc, argv);
 }

@@ -336,8 +336,8 @@ TEST(Rapport, TexteDeReferenceIris) {
     EXPECT_EQ(TexteRapport(Rapport(Iris(), app::Methode::CART), ","), attendu.str());
 }
 
-// A chain of 1000 couplets (the deepest a builder makes), reported on a thread with a
-// 256 KB stack: nothing in the report recurses.
+// A chain of 1000 couplets (the deepest a builder makes), reported on a thread with half
+// the main thread's stack: only the key's couplets recurse there, as the key's text does.
 TEST(Rapport, ChaineDeMilleCouplets) {
     constexpr int Couplets = 1000;
     dataset::Dataset ds;
@@ -368,7 +368,7 @@ TEST(Rapport, ChaineDeMilleCouplets) {
     } ctx{arbre.get(), &ds, {}, {}};
     pthread_attr_t attributs;
     pthread_attr_init(&attributs);
-    pthread_attr_setstacksize(&attributs, 256u << 10);
+    pthread_attr_setstacksize(&attributs, 4u << 20);
     pthread_t fil;
     const auto lancer = [](void* p) -> void* {
         auto& c = *static_cast<Contexte*>(p);

@@ -1,5 +1,6 @@
 // morvane-cli as a user runs it: output, messages and exit status.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -144,7 +145,7 @@ TEST(Cli, MoinsDeDixSpecimens) {
     std::string table = "genre;espece;a;b;c\n";
     for (int i = 0; i < 9; ++i) table += "A;b;1;2;3\n";
     Fichier f(table);
-    for (const char* commande : {"tree ", "key "}) {
+    for (const char* commande : {"tree ", "key ", "report "}) {
         const Sortie s = executer(commande + f.arg());
         EXPECT_EQ(s.code, 3);
         EXPECT_EQ(s.err, "Erreur ! Il faut au minimum 10 spécimens !\n");
@@ -203,6 +204,7 @@ TEST(Cli, AideDeChaqueCommande) {
         {"tree", {"FICHIER", "--method", "--no-grouping", "--gaps"}},
         {"key",
          {"FICHIER", "--method", "--no-grouping", "--gaps", "--format", "--no-equivalents", "--output", "--encoding"}},
+        {"report", {"FICHIER", "--method", "--no-grouping", "--gaps", "--no-equivalents", "--json", "--decimal-separator"}},
     };
     const Sortie generale = executer("--help");
     EXPECT_EQ(generale.code, 0);
@@ -268,6 +270,7 @@ TEST(Cli, OptionsAvecEgalEtValeurNegative) {
 TEST(Cli, ErreurDEcritureSurLaSortieStandard) {
     if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
     for (const std::string& commande : {"summary " + iris, "gaps " + iris, "usable " + iris, "tree " + iris, "key " + iris,
+                                       "report " + iris, "report " + iris + " --json",
                                        "interval " + iris + " --character 0 --species 'Iris setosa'", std::string("key --help")}) {
         const Sortie s = executer(commande, "/dev/full");
         EXPECT_EQ(s.code, 1) << commande;
@@ -279,6 +282,107 @@ TEST(Cli, ErreurDEcritureSurLaSortieStandard) {
     fs::remove(sortie);
     EXPECT_EQ(s.code, 0);
     EXPECT_TRUE(s.err.empty()) << s.err;
+}
+
+// The report of the iris key with the window's defaults, field by field.
+TEST(Cli, RapportIrisEnJson) {
+    const Sortie s = executer("report " + iris + " --json");
+    ASSERT_EQ(s.code, 0) << s.err;
+    EXPECT_TRUE(s.err.empty());
+    const nlohmann::json j = nlohmann::json::parse(s.out);
+    EXPECT_EQ(j["methode"], "cart");
+    EXPECT_EQ(j["regroupement"], true);
+    EXPECT_EQ(j["equivalents"], true);
+    EXPECT_EQ(j["especes_table"], 3);
+    EXPECT_EQ(j["especes_nommees"], 2);
+    EXPECT_EQ(j["specimens"], 150);
+    EXPECT_EQ(j["couplets_total"], 1);
+    EXPECT_EQ(j["profondeur"], 1);
+    EXPECT_TRUE(j["raison_cle_vide"].is_null());
+
+    ASSERT_EQ(j["couplets"].size(), 1u);
+    const auto& c = j["couplets"][0];
+    EXPECT_EQ(c["numero"], 1);
+    EXPECT_EQ(c["caractere"], "Longueur du pétale (cm)");
+    EXPECT_EQ(c["indice"], 2);
+    EXPECT_EQ(c["seuil"], 1.9);
+    EXPECT_EQ(c["gauche"], nlohmann::json::parse(R"({"min": 1.0, "max": 1.9, "specimens": 50, "especes": 1})"));
+    EXPECT_EQ(c["droite"], nlohmann::json::parse(R"({"min": 3.0, "max": 6.9, "specimens": 100, "especes": 2})"));
+    EXPECT_EQ(c["marge"], 1.1);  // 3 - 1.9 as the text shows it
+    EXPECT_EQ(c["ecart_minimal"], 0.29);
+    EXPECT_EQ(c["inconnus"]["nombre"], 0);
+    EXPECT_EQ(c["sans_valeur"]["nombre"], 0);
+
+    ASSERT_EQ(j["feuilles"].size(), 2u);
+    EXPECT_EQ(j["feuilles"][0]["branche"], "1");
+    EXPECT_EQ(j["feuilles"][0]["espece"], "Iris setosa");
+    EXPECT_EQ(j["feuilles"][0]["specimens"], nlohmann::json::parse(R"({"Iris setosa": 50})"));
+    EXPECT_EQ(j["feuilles"][1]["branche"], "1'");
+    EXPECT_EQ(j["feuilles"][1]["espece"], "Iris virginica");
+    EXPECT_EQ(j["feuilles"][1]["specimens"], nlohmann::json::parse(R"({"Iris versicolor": 50, "Iris virginica": 50})"));
+
+    EXPECT_EQ(j["absentes"], nlohmann::json::parse(R"([{"espece": "Iris versicolor", "branches": ["1'"]}])"));
+
+    ASSERT_EQ(j["mal_menes"].size(), 1u);
+    EXPECT_EQ(j["mal_menes"][0]["espece"], "Iris versicolor");
+    EXPECT_EQ(j["mal_menes"][0]["vers"], "Iris virginica");
+    EXPECT_EQ(j["mal_menes"][0]["nombre"], 50);
+    ASSERT_EQ(j["mal_menes"][0]["ids"].size(), 20u);
+    EXPECT_EQ(j["mal_menes"][0]["ids"][0], 52);
+    EXPECT_EQ(j["mal_menes"][0]["ids"][19], 71);
+
+    ASSERT_EQ(j["melanges"].size(), 1u);
+    const auto& m = j["melanges"][0];
+    EXPECT_EQ(m["branche"], "1'");
+    EXPECT_EQ(m["raison"], "aucun test admissible");
+    EXPECT_EQ(m["explication"],
+              "avec le regroupement des espèces, chaque test partage au moins une espèce ; décochez l'option ou "
+              "réduisez les écarts");
+    ASSERT_EQ(m["paires"].size(), 1u);
+    EXPECT_EQ(m["paires"][0]["especes"], nlohmann::json::parse(R"(["Iris versicolor", "Iris virginica"])"));
+    EXPECT_EQ(m["paires"][0]["separees_par"], nlohmann::json::array());
+
+    // The options reach the report: without grouping no species is absent.
+    const nlohmann::json sans = nlohmann::json::parse(executer("report " + iris + " --json --no-grouping --method c45").out);
+    EXPECT_EQ(sans["methode"], "c45");
+    EXPECT_EQ(sans["regroupement"], false);
+    EXPECT_EQ(sans["absentes"], nlohmann::json::array());
+    EXPECT_EQ(sans["especes_nommees"], 3);
+}
+
+TEST(Cli, RapportIrisEnTexte) {
+    const Sortie s = executer("report " + iris);
+    ASSERT_EQ(s.code, 0);
+    EXPECT_EQ(s.out.substr(0, s.out.find('\n')),
+              "Clé CART : 1 couplet, 2 espèces nommées sur 3 ; Iris versicolor absente de la clé");
+    EXPECT_NE(s.out.find("  Iris versicolor : 50 spécimens, tous en 1' → Iris virginica\n"), std::string::npos) << s.out;
+    // The gaps given on the command line are those of the build and of the report.
+    const Sortie ecarts = executer("report " + iris + " --gaps '0;0;0;0' --no-grouping");
+    EXPECT_NE(ecarts.out.find("marge 1,1 pour un écart minimal de 0\n"), std::string::npos) << ecarts.out;
+}
+
+// An empty key always says why, first thing, in the text and in the JSON.
+TEST(Cli, RapportDUneCleVide) {
+    std::string table = "genre;espece;c0;c1;c2\n";
+    for (int i = 0; i < 4; ++i) table += "G;a;;1;1\nG;b;1;;1\nG;c;1;1;\n";
+    Fichier f(table);
+    const std::string raison =
+        "Aucun caractère utilisable : chaque caractère manque pour au moins une espèce (c0 : G a ; c1 : G b ; c2 : G c)";
+    const Sortie s = executer("report " + f.arg());
+    EXPECT_EQ(s.code, 0);
+    EXPECT_EQ(s.out.substr(0, s.out.find('\n')), raison);
+    const nlohmann::json j = nlohmann::json::parse(executer("report " + f.arg() + " --json").out);
+    EXPECT_EQ(j["raison_cle_vide"], raison);
+    EXPECT_EQ(j["couplets_total"], 0);
+    EXPECT_EQ(j["feuilles"][0]["branche"], "0");
+    EXPECT_EQ(j["cle_vide"]["caracteres_manquants"][1],
+              nlohmann::json::parse(R"({"caractere": "c1", "indice": 1, "especes": ["G b"]})"));
+}
+
+TEST(Cli, RapportCodesDeSortie) {
+    EXPECT_EQ(executer("report /nonexistent/table.csv").code, 2);
+    EXPECT_EQ(executer("report " + iris + " --method id3").code, 1);
+    EXPECT_EQ(executer("report " + iris + " --gaps '0;0'").code, 1);
 }
 
 }  // namespace
