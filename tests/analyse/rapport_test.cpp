@@ -1,7 +1,6 @@
 // The key report: the iris keys, small tables where each reason for a leaf shows,
 // unknown values that move specimens across a couplet, and a chain of 1000 couplets.
 #include <gtest/gtest.h>
-#include <pthread.h>
 
 #include <fstream>
 #include <sstream>
@@ -14,6 +13,7 @@
 #include "app/rapport_cle.h"
 #include "dataset/caracteres.h"
 #include "dataset/import.h"
+#include "support/pile.h"
 #include "tree/c45.h"
 #include "tree/cart.h"
 
@@ -360,30 +360,15 @@ TEST(Rapport, ChaineDeMilleCouplets) {
         test->Droite = std::move(arbre);
         arbre = std::move(test);
     }
-    struct Contexte {
-        const tree::TNoeud* arbre;
-        const dataset::Dataset* ds;
-        RapportCle r;
-        std::string texte;
-    } ctx{arbre.get(), &ds, {}, {}};
-    pthread_attr_t attributs;
-    pthread_attr_init(&attributs);
-    pthread_attr_setstacksize(&attributs, 4u << 20);
-    pthread_t fil;
-    const auto lancer = [](void* p) -> void* {
-        auto& c = *static_cast<Contexte*>(p);
+    RapportCle r;
+    std::string texte;
+    morvane::essai::SurPile(4u << 20, [&] {
         ParametresCle parametres;
         parametres.ecarts = {0, 0, 0};
         parametres.caracteresOK = {0, 1, 2};
-        c.r = CalculerRapport(c.arbre, *c.ds, parametres, Francais);
-        c.texte = TexteRapport(c.r, ",");
-        return nullptr;
-    };
-    ASSERT_EQ(pthread_create(&fil, &attributs, lancer, &ctx), 0);
-    pthread_join(fil, nullptr);
-    pthread_attr_destroy(&attributs);
-
-    const RapportCle& r = ctx.r;
+        r = CalculerRapport(arbre.get(), ds, parametres, Francais);
+        texte = TexteRapport(r, ",");
+    });
     EXPECT_EQ(r.couplets.size(), static_cast<std::size_t>(Couplets));
     EXPECT_EQ(r.profondeur, Couplets);
     ASSERT_EQ(r.feuilles.size(), static_cast<std::size_t>(Couplets) + 1);
@@ -394,7 +379,7 @@ TEST(Rapport, ChaineDeMilleCouplets) {
     EXPECT_EQ(r.couplets[999].droite.specimens, 1u);
     EXPECT_EQ(r.especesNommees, static_cast<std::size_t>(Couplets) + 1);
     EXPECT_TRUE(r.melanges.empty());
-    EXPECT_NE(ctx.texte.find("  1000' → sp 1000 : 1 spécimen (sp 1000 1)\n"), std::string::npos);
+    EXPECT_NE(texte.find("  1000' → sp 1000 : 1 spécimen (sp 1000 1)\n"), std::string::npos);
 }
 
 }  // namespace

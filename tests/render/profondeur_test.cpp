@@ -1,12 +1,12 @@
 // A chain of 1000 test nodes, the deepest tree a builder makes, rendered in both formats.
 #include <gtest/gtest.h>
-#include <pthread.h>
 
 #include <functional>
 
 #include "exemples.h"
 #include "render/cle.h"
 #include "render/listing.h"
+#include "support/pile.h"
 
 namespace morvane::render {
 namespace {
@@ -32,23 +32,7 @@ PNoeud ArbreChaine() {
 
 // Runs f on a thread whose stack is half the usual 8 MB main stack, so that frames
 // grown well past their present size (about 1 KB per level under ASan) fail here.
-void SurPileDeQuatreMo(const std::function<void()>& f) {
-    pthread_attr_t attributs;
-    pthread_attr_init(&attributs);
-    pthread_attr_setstacksize(&attributs, 4u << 20);
-    pthread_t fil;
-    const auto lancer = [](void* p) -> void* {
-        try {
-            (*static_cast<const std::function<void()>*>(p))();
-        } catch (const std::exception& e) {
-            ADD_FAILURE() << e.what();
-        }
-        return nullptr;
-    };
-    ASSERT_EQ(pthread_create(&fil, &attributs, lancer, const_cast<std::function<void()>*>(&f)), 0);
-    pthread_join(fil, nullptr);
-    pthread_attr_destroy(&attributs);
-}
+void SurPileDeQuatreMo(const std::function<void()>& f) { morvane::essai::SurPile(4u << 20, f); }
 
 std::string Demi(int j) { return std::to_string(j / 2) + (j % 2 ? ",5" : ""); }
 std::string Tabs(int n) { return std::string(static_cast<std::size_t>(n), '\t'); }

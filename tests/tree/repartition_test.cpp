@@ -1,7 +1,6 @@
 // The replayed partition against the builders: small tables where each placement rule
 // shows, and seeded generated tables full of unknown values, both methods.
 #include <gtest/gtest.h>
-#include <pthread.h>
 
 #include <algorithm>
 #include <random>
@@ -11,6 +10,7 @@
 
 #include "arbre_essai.h"
 #include "commun/erreurs.h"
+#include "support/pile.h"
 #include "dataset/caracteres.h"
 #include "tree/c45.h"
 #include "tree/cart.h"
@@ -190,25 +190,8 @@ TEST(Repartition, ChaineDeMilleNiveauxSansRecursion) {
     PNoeud arbre = Feuille(noms.back());
     for (int j = Noeuds - 1; j >= 0; --j) arbre = NoeudTest(0, j, Feuille(noms[static_cast<std::size_t>(j)]), std::move(arbre));
 
-    struct Contexte {
-        const TNoeud* arbre;
-        const std::vector<dataset::TSpecimen>* table;
-        Repartition r;
-    } ctx{arbre.get(), &table, {}};
-    pthread_attr_t attributs;
-    pthread_attr_init(&attributs);
-    pthread_attr_setstacksize(&attributs, 256u << 10);
-    pthread_t fil;
-    const auto lancer = [](void* p) -> void* {
-        auto& c = *static_cast<Contexte*>(p);
-        c.r = Repartir(c.arbre, dataset::Liste(*c.table), Methode::C45);
-        return nullptr;
-    };
-    ASSERT_EQ(pthread_create(&fil, &attributs, lancer, &ctx), 0);
-    pthread_join(fil, nullptr);
-    pthread_attr_destroy(&attributs);
-
-    const Repartition& r = ctx.r;
+    Repartition r;
+    morvane::essai::SurPile(256u << 10, [&] { r = Repartir(arbre.get(), dataset::Liste(table), Methode::C45); });
     ASSERT_EQ(r.noeuds.size(), 2u * Noeuds + 1);
     // Pre-order: test j at 2j, its leaf "sp j" at 2j + 1, the last leaf at the end.
     for (int j = 0; j < Noeuds; ++j) {
