@@ -81,7 +81,8 @@ void verifierDerives(const dataset::Dataset& ds) {
         if (!std::isfinite(g) || g < 0.1) echec("a gap that is not finite or below 0.1");
 }
 
-// Every number shown in an interval reads back, or is INF / -INF.
+// Every number shown in an interval reads back, or is INF / -INF, or the text of the
+// largest doubles, which lies just past them.
 void verifierIntervalles(const dataset::Dataset& ds) {
     for (std::size_t s = 0; s < std::min<std::size_t>(ds.SpeciesList.size(), 8); ++s)
         for (std::size_t j = 0; j < std::min<std::size_t>(ds.mesures.size(), 8); ++j) {
@@ -91,7 +92,9 @@ void verifierIntervalles(const dataset::Dataset& ds) {
             const std::size_t milieu = corps.find(" ; ");
             if (milieu == std::string_view::npos) echec("interval text");
             for (std::string_view n : {corps.substr(0, milieu), corps.substr(milieu + 3)})
-                if (n != "INF" && n != "-INF" && !text::EssayerLireNombre(n, ",")) echec("interval number unreadable");
+                if (n != "INF" && n != "-INF" && n != "1,79769313486232E308" && n != "-1,79769313486232E308" &&
+                    !text::EssayerLireNombre(n, ","))
+                    echec("interval number unreadable");
         }
 }
 

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 #include <locale.h>
 #include <optional>
 #include <string>
@@ -70,11 +69,6 @@ double strtodC(const std::string& s) {
     return strtod_l(s.c_str(), nullptr, localeC);
 }
 
-long double strtoldC(const std::string& s) {
-    static const locale_t localeC = newlocale(LC_ALL_MASK, "C", nullptr);
-    return strtold_l(s.c_str(), nullptr, localeC);
-}
-
 // what() stops at a NUL byte of the text.
 std::string messageAttendu(const std::string& texte) {
     return std::string(("'" + texte + "' n'est pas une valeur en virgule flottante correcte").c_str());
@@ -130,11 +124,13 @@ void verifierForme(const std::string& s, std::string_view sep) {
     if (x >= -4 && x <= 14) echec("scientific form inside the positional range", s);
 }
 
-// A finite value written then read gives the same text again.
+// A finite value written then read gives the same text again, unless rounding to 15
+// digits took the text past the largest double (1,79769313486232E308).
 void allerRetour(double v, std::string_view sep) {
     const std::string texte = TexteNombre(v, sep);
     verifierForme(texte, sep);
     const std::optional<double> relu = EssayerLireNombre(texte, sep);
+    if (!relu && std::fabs(v) > 1.79769313486231e308) return;
     if (!relu) echec("number text that number reading rejects", texte);
     if (TexteNombre(*relu, sep) != texte) echec("text read and written again differs", texte);
     if (std::isnormal(v) && std::fabs(*relu - v) > std::fabs(v) * 1e-14) echec("text far from the value", texte);
@@ -161,10 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
     if (!attendu) {
         if (lu) echec("accepted a text outside the rule", texte);
     } else {
-        double v = strtodC(*attendu);
-        // Up to the text of the largest double, a number too large reads as the largest double.
-        if (std::isinf(v) && std::fabs(strtoldC(*attendu)) <= 1.79769313486232e308L)
-            v = std::copysign(std::numeric_limits<double>::max(), v);
+        const double v = strtodC(*attendu);
         if (std::isinf(v)) {
             if (lu) echec("accepted a number too large for a double", texte);
         } else if (!lu || !memesBits(*lu, v)) {

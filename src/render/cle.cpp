@@ -20,7 +20,7 @@ constexpr const char* Fleche = "\xE2\x86\x92 ";  // "→ "
 // Recurses as deep as the tree (at most 1000 test nodes from the builders); a level
 // takes about 0.6 KB of stack, 1 KB under ASan.
 void Parcours(const TNoeud* N, const ListeSpecimens& SubSpecimens, const std::vector<std::string>& mesures,
-              bool caracteresEquivalents, std::vector<Couplet>& couplets) {
+              bool caracteresEquivalents, RechercheEquivalents recherche, std::vector<Couplet>& couplets) {
     if (N == nullptr || N->IsFeuille) return;
     const std::size_t position = couplets.size();
     couplets.emplace_back();
@@ -30,7 +30,7 @@ void Parcours(const TNoeud* N, const ListeSpecimens& SubSpecimens, const std::ve
     ListeSpecimens gauche, droite, inconnus;
     tree::SplitSpecimens(SubSpecimens, c, N->Seuil, gauche, droite, inconnus);
     std::vector<CaractereEquivalent> equivalents;
-    if (caracteresEquivalents) equivalents = CaracteresEquivalents(SubSpecimens, gauche, droite, mesures.size(), c);
+    if (caracteresEquivalents) equivalents = recherche(SubSpecimens, gauche, droite, mesures.size(), c);
     detail::NomCaractere(mesures, c);
 
     Couplet& k = couplets[position];
@@ -48,10 +48,10 @@ void Parcours(const TNoeud* N, const ListeSpecimens& SubSpecimens, const std::ve
     };
     const std::int32_t suivantGauche = suivant(N->Gauche.get());
     couplets[position].suivantGauche = suivantGauche;
-    Parcours(N->Gauche.get(), gauche, mesures, caracteresEquivalents, couplets);
+    Parcours(N->Gauche.get(), gauche, mesures, caracteresEquivalents, recherche, couplets);
     const std::int32_t suivantDroite = suivant(N->Droite.get());
     couplets[position].suivantDroite = suivantDroite;
-    Parcours(N->Droite.get(), droite, mesures, caracteresEquivalents, couplets);
+    Parcours(N->Droite.get(), droite, mesures, caracteresEquivalents, recherche, couplets);
 }
 
 // A missing child has neither species nor number: "[nil]" marks the hole as the
@@ -65,18 +65,19 @@ std::string Renvoi(const TNoeud* enfant, std::int32_t suivant) {
 }  // namespace
 
 std::vector<Couplet> CoupletsDeLaCle(const TNoeud* Noeud, const ListeSpecimens& Specimens,
-                                     const std::vector<std::string>& mesures, bool caracteresEquivalents) {
+                                     const std::vector<std::string>& mesures, bool caracteresEquivalents,
+                                     RechercheEquivalents recherche) {
     std::vector<Couplet> couplets;
-    Parcours(Noeud, Specimens, mesures, caracteresEquivalents, couplets);
+    Parcours(Noeud, Specimens, mesures, caracteresEquivalents, recherche, couplets);
     return couplets;
 }
 
 std::string ArbreToCleBotanique(const TNoeud* Noeud, const ListeSpecimens& Specimens,
                                 const std::vector<std::string>& mesures, bool caracteresEquivalents,
-                                std::string_view separateur) {
+                                std::string_view separateur, RechercheEquivalents recherche) {
     const std::string indent = "\t";
     std::string texte;
-    const std::vector<Couplet> couplets = CoupletsDeLaCle(Noeud, Specimens, mesures, caracteresEquivalents);
+    const std::vector<Couplet> couplets = CoupletsDeLaCle(Noeud, Specimens, mesures, caracteresEquivalents, recherche);
     for (std::size_t i = 0; i < couplets.size(); ++i) {
         const Couplet& k = couplets[i];
         const std::string numero = std::to_string(i + 1);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dataset/specimen.h"
+#include "render/equivalents.h"
 #include "tree/noeud.h"
 
 namespace morvane::render {
@@ -13,6 +14,6 @@ namespace morvane::render {
 // UTF-8 text, every line followed by CR LF; empty for a tree without a test node.
 std::string ArbreToCleBotanique(const tree::TNoeud* Noeud, const dataset::ListeSpecimens& Specimens,
                                 const std::vector<std::string>& mesures, bool caracteresEquivalents,
-                                std::string_view separateur);
+                                std::string_view separateur, RechercheEquivalents recherche = CaracteresEquivalents);
 
 }  // namespace morvane::render

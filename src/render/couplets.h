@@ -28,6 +28,7 @@ struct Couplet {
 // node's specimens are partitioned as the key does, those unknown on its character
 // passed to neither side. Errors as ArbreToCleBotanique raises them.
 std::vector<Couplet> CoupletsDeLaCle(const tree::TNoeud* Noeud, const dataset::ListeSpecimens& Specimens,
-                                     const std::vector<std::string>& mesures, bool caracteresEquivalents);
+                                     const std::vector<std::string>& mesures, bool caracteresEquivalents,
+                                     RechercheEquivalents recherche = CaracteresEquivalents);
 
 }  // namespace morvane::render

@@ -3,7 +3,6 @@
 #include "render/equivalents.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 #include <unordered_map>
 
@@ -15,22 +14,13 @@ namespace morvane::render {
 using dataset::Inconnu;
 using dataset::TSpecimen;
 
-// Which thresholds match. A threshold t is a known value of Specimens (only -1 is
-// unknown; NaN is known, and no value is <= NaN); it matches when,
-// counting only the specimens of Specimens with a known value, the ids of those at most t
-// are exactly the ids of Gauche and the ids of the others exactly those of Droite. So,
-// per id of Specimens:
-//   in neither side: no known value at all;
-//   in Gauche only:  every known value <= t;
-//   in Droite only:  no known value <= t;
-//   in both (an id shared by several specimens): one known value <= t and one not;
-// and every id of Gauche and of Droite has a known value in Specimens. Hence t lies in
-// [L, R): L the largest value that must be <= t, R the smallest non-NaN value that must
-// not be. L is itself a value of Specimens, so a threshold exists exactly when L < R, or
-// when nothing bounds t from above. Droite empty is refused, as its side would have no
-// range to show. Gauche empty: a number t always puts its own specimen in G, but a NaN
-// value tried as t puts every known value in D, so then a character matches when it has
-// a NaN, every known value belongs to Droite and every id of Droite has one.
+// Which thresholds match. The renderers give every specimen its own id (its line) and
+// no NaN, and take Gauche and Droite from Specimens, apart. A threshold t is a known
+// value of Specimens; it matches when, counting only the specimens with a known value,
+// those at most t are exactly Gauche and the others exactly Droite. So: no specimen of
+// either side unknown, no other specimen known, and the largest left value below the
+// smallest right one. An empty Gauche never matches, since t's own specimen is at most
+// t; an empty Droite is refused, as its side would have no range to show.
 
 namespace {
 
@@ -38,7 +28,7 @@ constexpr double plusGrand = std::numeric_limits<double>::max();
 constexpr double infini = std::numeric_limits<double>::infinity();
 
 // Where an id stands with respect to the two reference sides (a bit per side).
-enum Classe : std::uint8_t { Aucune = 0, AGauche = 1, ADroite = 2, DesDeux = 3 };
+enum Classe : std::uint8_t { Aucune = 0, AGauche = 1, ADroite = 2 };
 
 // The outcome for one character, bounds as a literal partition at the first matching
 // threshold writes them (extremes starting at ±the largest finite double).
@@ -114,19 +104,14 @@ private:
     std::vector<std::int32_t> m_deSpecimen;
 };
 
-// Ids all distinct, no id on both sides and Gauche not empty (so for a renderer's node
-// with specimens on both sides of its test). Then G is exactly the left-only specimens at
-// any matching threshold, and the test reduces to: no left or right specimen unknown, no
-// other specimen known, no NaN on the left, the largest left value below the smallest
-// right one. Row by row, every character at once: each specimen's value list is read
-// once and contiguously instead of once per character, which spares a cache miss per
-// specimen and character on large tables.
-void ChercherIdsUniques(const ListeSpecimens& Specimens, const std::vector<std::uint8_t>& classeSpecimen,
-                        std::size_t nombreCaracteres, std::vector<Bornes>& bornes) {
+// Row by row, every character at once: each specimen's value list is read once and
+// contiguously instead of once per character, which spares a cache miss per specimen
+// and character on large tables.
+void Chercher(const ListeSpecimens& Specimens, const std::vector<std::uint8_t>& classeSpecimen,
+              std::size_t nombreCaracteres, std::vector<Bornes>& bornes) {
     struct Cumul {
         double minG = infini, maxG = -infini;  // left specimens' values, true extremes
-        double minD = infini, maxD = -infini;  // right specimens' values, NaN aside
-        bool borneD = false;                   // a right value bounds the threshold from above
+        double minD = infini, maxD = -infini;  // right specimens' values, true extremes
         bool echec = false;
     };
     std::vector<Cumul> cumuls(nombreCaracteres);
@@ -141,7 +126,7 @@ void ChercherIdsUniques(const ListeSpecimens& Specimens, const std::vector<std::
             case AGauche:
                 for (std::size_t k = 0; k < fin; ++k) {
                     const double x = v[k];
-                    if (x == Inconnu || std::isnan(x)) {
+                    if (x == Inconnu) {
                         c[k].echec = true;
                         continue;
                     }
@@ -156,10 +141,8 @@ void ChercherIdsUniques(const ListeSpecimens& Specimens, const std::vector<std::
                         c[k].echec = true;
                         continue;
                     }
-                    if (std::isnan(x)) continue;  // lands in D whatever the threshold
                     if (x < c[k].minD) c[k].minD = x;
                     if (x > c[k].maxD) c[k].maxD = x;
-                    c[k].borneD = true;
                 }
                 break;
             default:
@@ -172,103 +155,11 @@ void ChercherIdsUniques(const ListeSpecimens& Specimens, const std::vector<std::
     for (std::size_t k = 0; k < nombreCaracteres; ++k) {
         const Cumul& cu = c[k];
         // Gauche and Droite are not empty and all their ids are here, so a success has
-        // at least one left value (maxG real) and one right specimen.
-        if (cu.echec || (cu.borneD && !(cu.maxG < cu.minD))) continue;
+        // at least one left value and one right value.
+        if (cu.echec || !(cu.maxG < cu.minD)) continue;
         // Clamping the true extremes gives what extremes started at ±plusGrand give.
         bornes[k] = {true, std::min(cu.minG, plusGrand), std::max(cu.maxG, -plusGrand), std::min(cu.minD, plusGrand),
                      std::max(cu.maxD, -plusGrand)};
-    }
-}
-
-// Any ids, shared or repeated, and an empty Gauche: per character, the known values of
-// each id first, then [L, R) as in the rule above. Two matching thresholds may then split
-// an id's values differently, so the bounds come from the first matching value in list
-// order, the one the literal search stops at.
-void ChercherGeneral(const ListeSpecimens& Specimens, const NumerosIds& numeros,
-                     const std::vector<std::uint8_t>& classe, bool gaucheVide, std::size_t nombreCaracteres,
-                     std::int32_t idxRef, std::vector<Bornes>& bornes) {
-    struct ValeursId {
-        double lo = infini, hi = -infini;  // non-NaN known values
-        bool connu = false, nan = false, nombre = false;
-    };
-    const std::vector<std::int32_t>& numero = numeros.deSpecimen();
-    std::vector<ValeursId> parId(numeros.nombre());
-
-    for (std::size_t k = 0; k < nombreCaracteres; ++k) {
-        if (idxRef >= 0 && static_cast<std::size_t>(idxRef) == k) continue;
-        std::fill(parId.begin(), parId.end(), ValeursId{});
-        bool nanVu = false;
-        for (std::size_t i = 0; i < Specimens.size(); ++i) {
-            const double x = Specimens[i]->caracteres[k];
-            if (x == Inconnu) continue;
-            ValeursId& p = parId[static_cast<std::size_t>(numero[i])];
-            p.connu = true;
-            if (std::isnan(x)) {
-                p.nan = nanVu = true;
-                continue;
-            }
-            p.nombre = true;
-            if (x < p.lo) p.lo = x;
-            if (x > p.hi) p.hi = x;
-        }
-
-        double L = -infini, R = infini;
-        bool borne = false, echec = false;
-        for (std::size_t id = 0; id < parId.size() && !echec; ++id) {
-            const ValeursId& p = parId[id];
-            switch (classe[id]) {
-                case Aucune:
-                    echec = p.connu;
-                    break;
-                case AGauche:
-                    echec = !p.connu || p.nan;
-                    if (!echec) L = std::max(L, p.hi);
-                    break;
-                case ADroite:
-                    echec = !p.connu;
-                    if (p.nombre) {
-                        R = std::min(R, p.lo);
-                        borne = true;
-                    }
-                    break;
-                default:  // DesDeux; a NaN lands right whatever the threshold
-                    echec = !p.nombre;
-                    if (echec) break;
-                    L = std::max(L, p.lo);
-                    if (!p.nan) {
-                        R = std::min(R, p.hi);
-                        borne = true;
-                    }
-                    break;
-            }
-        }
-        double seuil = std::numeric_limits<double>::quiet_NaN();
-        if (gaucheVide) {
-            if (echec || !nanVu) continue;
-        } else {
-            if (echec || (borne && !(L < R))) continue;
-            seuil = L;  // L is a value of Specimens, so the loop below always finds one
-            for (const TSpecimen* s : Specimens) {
-                const double x = s->caracteres[k];
-                if (x != Inconnu && L <= x && (!borne || x < R)) {
-                    seuil = x;
-                    break;
-                }
-            }
-        }
-        Bornes b{true, plusGrand, -plusGrand, plusGrand, -plusGrand};
-        for (const TSpecimen* s : Specimens) {
-            const double x = s->caracteres[k];
-            if (x == Inconnu) continue;
-            if (x <= seuil) {
-                if (x < b.minG) b.minG = x;
-                if (x > b.maxG) b.maxG = x;
-            } else {
-                if (x < b.minD) b.minD = x;
-                if (x > b.maxD) b.maxD = x;
-            }
-        }
-        bornes[k] = b;
     }
 }
 
@@ -286,7 +177,7 @@ std::vector<CaractereEquivalent> CaracteresEquivalents(const ListeSpecimens& Spe
         if (ManqueUneValeur(s->caracteres.size(), nombreCaracteres, idxRef)) throw ErreurHorsLimites();
 
     std::vector<CaractereEquivalent> resultat;
-    if (Droite.empty() || Specimens.empty()) return resultat;
+    if (Gauche.empty() || Droite.empty()) return resultat;
 
     // Ids are looked up once per call, never per character or threshold.
     const NumerosIds numeros(Specimens);
@@ -303,16 +194,10 @@ std::vector<CaractereEquivalent> CaracteresEquivalents(const ListeSpecimens& Spe
     }
 
     std::vector<Bornes> bornes(nombreCaracteres);
-    const bool idsUniques = !Gauche.empty() && numeros.nombre() == Specimens.size() &&
-                            std::find(classe.begin(), classe.end(), DesDeux) == classe.end();
-    if (idsUniques) {
-        std::vector<std::uint8_t> classeSpecimen(Specimens.size());
-        for (std::size_t i = 0; i < Specimens.size(); ++i)
-            classeSpecimen[i] = classe[static_cast<std::size_t>(numeros.deSpecimen()[i])];
-        ChercherIdsUniques(Specimens, classeSpecimen, nombreCaracteres, bornes);
-    } else {
-        ChercherGeneral(Specimens, numeros, classe, Gauche.empty(), nombreCaracteres, idxRef, bornes);
-    }
+    std::vector<std::uint8_t> classeSpecimen(Specimens.size());
+    for (std::size_t i = 0; i < Specimens.size(); ++i)
+        classeSpecimen[i] = classe[static_cast<std::size_t>(numeros.deSpecimen()[i])];
+    Chercher(Specimens, classeSpecimen, nombreCaracteres, bornes);
 
     for (std::size_t k = 0; k < nombreCaracteres; ++k) {
         if ((idxRef >= 0 && static_cast<std::size_t>(idxRef) == k) || !bornes[k].qualifie) continue;

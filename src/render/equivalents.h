@@ -23,9 +23,19 @@ struct CaractereEquivalent {
 
 // The qualifying characters below nombreCaracteres, in increasing index, idxRef left
 // out; the same search as the text below, for callers that use the ranges themselves.
+// As the renderers call it: every specimen has its own id, no value is NaN, and
+// Gauche and Droite are disjoint parts of Specimens. Nothing qualifies when a side is
+// empty (an empty Droite would have no range to show).
 std::vector<CaractereEquivalent> CaracteresEquivalents(const ListeSpecimens& Specimens, const ListeSpecimens& Gauche,
                                                        const ListeSpecimens& Droite, std::size_t nombreCaracteres,
                                                        std::int32_t idxRef);
+
+// The search a renderer calls for each test node: CaracteresEquivalents, or any
+// search that gives the same result (the tests pass a literal one).
+using RechercheEquivalents = std::vector<CaractereEquivalent> (*)(const ListeSpecimens& Specimens,
+                                                                   const ListeSpecimens& Gauche,
+                                                                   const ListeSpecimens& Droite,
+                                                                   std::size_t nombreCaracteres, std::int32_t idxRef);
 
 // One side's lines: CR LF + indent + "-> " + entry per character, or the empty text.
 std::string TexteEquivalents(const std::vector<CaractereEquivalent>& equivalents,
@@ -37,8 +47,6 @@ std::string EntreeEquivalent(const std::string& nom, double min, double max, std
 
 // Both outputs are overwritten: empty, or one CR LF + indent + "-> " + entry per
 // qualifying character, left and right in step. Numbers use `separateur`.
-// Nothing qualifies when Droite is empty (its side would have no range to show), nor,
-// unless a value is NaN, when Gauche is empty.
 void TrouverCaracteresEquivalentsParTexte(const ListeSpecimens& Specimens, const ListeSpecimens& Gauche,
                                           const ListeSpecimens& Droite, const std::vector<std::string>& mesures,
                                           std::int32_t idxRef, std::string& equivalentsGauche,

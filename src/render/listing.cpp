@@ -19,7 +19,7 @@ namespace {
 // from the builders), about 0.5 KB of stack a level, 1 KB under ASan.
 void EcrireNoeud(std::string& texte, const TNoeud* Noeud, const ListeSpecimens& Specimens,
                  const std::vector<std::string>& mesures, bool caracteresEquivalents, std::int32_t Profondeur,
-                 std::string_view separateur) {
+                 std::string_view separateur, RechercheEquivalents recherche) {
     if (Noeud == nullptr) {
         texte += "[nil]\r\n";
         return;
@@ -36,9 +36,11 @@ void EcrireNoeud(std::string& texte, const TNoeud* Noeud, const ListeSpecimens& 
     tree::SplitSpecimens(Specimens, c, Noeud->Seuil, gauche, droite, inconnus);
 
     std::string equivalentsGauche, equivalentsDroite;
-    if (caracteresEquivalents)
-        TrouverCaracteresEquivalentsParTexte(Specimens, gauche, droite, mesures, c, equivalentsGauche,
-                                             equivalentsDroite, indent, separateur);
+    if (caracteresEquivalents) {
+        const std::vector<CaractereEquivalent> equivalents = recherche(Specimens, gauche, droite, mesures.size(), c);
+        equivalentsGauche = TexteEquivalents(equivalents, mesures, false, indent, separateur);
+        equivalentsDroite = TexteEquivalents(equivalents, mesures, true, indent, separateur);
+    }
 
     const auto ligneBranche = [&](const ListeSpecimens& cote) {
         return "\r\n" + indent + "-> " + detail::NomCaractere(mesures, c) + std::to_string(c) + " dans [" +
@@ -48,18 +50,21 @@ void EcrireNoeud(std::string& texte, const TNoeud* Noeud, const ListeSpecimens& 
 
     texte += ligneBranche(gauche);
     texte += equivalentsGauche;
-    EcrireNoeud(texte, Noeud->Gauche.get(), gauche, mesures, caracteresEquivalents, Profondeur + 1, separateur);
+    EcrireNoeud(texte, Noeud->Gauche.get(), gauche, mesures, caracteresEquivalents, Profondeur + 1, separateur,
+                recherche);
     texte += ligneBranche(droite);
     texte += equivalentsDroite;
-    EcrireNoeud(texte, Noeud->Droite.get(), droite, mesures, caracteresEquivalents, Profondeur + 1, separateur);
+    EcrireNoeud(texte, Noeud->Droite.get(), droite, mesures, caracteresEquivalents, Profondeur + 1, separateur,
+                recherche);
 }
 
 }  // namespace
 
 std::string ArbreToString(const TNoeud* Noeud, const ListeSpecimens& Specimens, const std::vector<std::string>& mesures,
-                          bool caracteresEquivalents, std::int32_t Profondeur, std::string_view separateur) {
+                          bool caracteresEquivalents, std::int32_t Profondeur, std::string_view separateur,
+                          RechercheEquivalents recherche) {
     std::string texte;
-    EcrireNoeud(texte, Noeud, Specimens, mesures, caracteresEquivalents, Profondeur, separateur);
+    EcrireNoeud(texte, Noeud, Specimens, mesures, caracteresEquivalents, Profondeur, separateur, recherche);
     return texte;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dataset/specimen.h"
+#include "render/equivalents.h"
 #include "tree/noeud.h"
 
 namespace morvane::render {
@@ -14,6 +15,7 @@ namespace morvane::render {
 // UTF-8 text with CR LF line breaks; "[nil]" + CR LF for a null tree.
 std::string ArbreToString(const tree::TNoeud* Noeud, const dataset::ListeSpecimens& Specimens,
                           const std::vector<std::string>& mesures, bool caracteresEquivalents,
-                          std::int32_t Profondeur, std::string_view separateur);
+                          std::int32_t Profondeur, std::string_view separateur,
+                          RechercheEquivalents recherche = CaracteresEquivalents);
 
 }  // namespace morvane::render

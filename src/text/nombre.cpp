@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <limits>
 #include <string>
 
 #include "commun/erreurs.h"
@@ -140,14 +139,9 @@ std::optional<double> EssayerLireNombre(std::string_view t, std::string_view sep
     } else if (ec != std::errc()) {
         return std::nullopt;
     }
-    if (std::isinf(valeur)) {
-        // The largest doubles are written 1,79769313486232E308 (15 digits), just past
-        // the largest double: what the program writes must read back, so numbers up to
-        // that text stand for the largest double. Beyond it they are too large.
-        const long double etendu = strtold_l(norme.c_str(), nullptr, localeC);
-        if (std::fabs(etendu) > 1.79769313486232e308L) return std::nullopt;
-        return std::copysign(std::numeric_limits<double>::max(), valeur);
-    }
+    // A number whose nearest double is infinite is too large for a double: not a
+    // number, even the 15-digit text of the largest doubles (1,79769313486232E308).
+    if (std::isinf(valeur)) return std::nullopt;
     return valeur;
 }
 

@@ -14,8 +14,8 @@ std::string TexteNombre(double v, std::string_view separateur);
 
 // Spaces, optional sign, a mantissa of digits with at most one separator (a lone
 // separator reads as 0), an optional exponent (digits optional), spaces.
-// Nothing when the text does not follow that rule or overflows a double; numbers up
-// to 1,79769313486232E308, the text of the largest double, read as the largest double.
+// Nothing when the text does not follow that rule or when its nearest double is
+// infinite (too large for a double); a number too small reads as 0.
 std::optional<double> EssayerLireNombre(std::string_view texte, std::string_view separateur);
 
 // Same rule; throws ErreurConversion with the text when it is not a number.

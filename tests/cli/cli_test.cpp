@@ -97,6 +97,19 @@ TEST(Cli, IntervalleApresEchecDesCaracteresUtilisables) {
     EXPECT_EQ(executer("interval " + rejete.arg() + " --character a --species 'A b'").code, 2);
 }
 
+// A number too large for a double is not a number: the cell is unknown, and --gaps refuses it.
+TEST(Cli, NombreTropGrandPourUnDouble) {
+    Fichier f("genre;espece;a;b;c\nA;a;1,79769313486232E308;1;1\n");
+    EXPECT_EQ(executer("usable " + f.arg()).out, "1\tb\n2\tc\n");
+    EXPECT_EQ(executer("interval " + f.arg() + " --character 0 --species 'A a'").out, "[INF ; -INF]\n");
+    EXPECT_EQ(executer("summary " + f.arg()).out.find("inconnues : 1\n") != std::string::npos, true);
+    std::string table = "genre;espece;a;b;c\n";
+    for (int i = 0; i < 10; ++i) table += i % 2 ? "A;a;1;2;3\n" : "B;b;1,05;6;7\n";
+    Fichier dix(table);
+    EXPECT_EQ(executer("tree " + dix.arg() + " --gaps '1,79769313486232E308;0;0'").code, 1);
+    EXPECT_EQ(executer("tree " + dix.arg() + " --gaps '1,7976931348623157E308;0;0'").code, 0);
+}
+
 TEST(Cli, EchecsEtCodesDeSortie) {
     const struct {
         std::string arguments;

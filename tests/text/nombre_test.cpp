@@ -145,28 +145,32 @@ TEST(LireNombre, AllerRetourParLeTexte) {
     }
 }
 
-// The largest doubles are written 1,79769313486232E308, just past the largest double;
-// that text, and numbers up to it, read as the largest double.
-TEST(LireNombre, LeTexteDuPlusGrandDoubleSeRelit) {
+// A number whose nearest double is infinite is not a number: the 15-digit text of the
+// largest doubles, 1,79769313486232E308, is just past the largest double.
+TEST(LireNombre, TropGrandPourUnDoubleNEstPasUnNombre) {
     const double max = std::numeric_limits<double>::max();
     const struct {
         const char* texte;
         std::optional<double> attendu;
     } cas[] = {
-        {"1,79769313486232E308", max},
-        {"-1,79769313486232E308", -max},
-        {"  +1,79769313486232e+308  ", max},
+        {"1,79769313486232E308", std::nullopt},
+        {"-1,79769313486232E308", std::nullopt},
+        {"  +1,79769313486232e+308  ", std::nullopt},
+        {"179769313486232E294", std::nullopt},
         {"1,7976931348623157E308", max},
-        {"1,797693134862316E308", max},
-        {"179769313486232E294", max},
+        {"-1,7976931348623157E308", -max},
+        {"1,7976931348623158E308", max},  // below max + half an ulp: rounds to max
+        {"1,7976931348623159E308", std::nullopt},
+        {"1,79769313486231E308", 1.79769313486231e308},
         {"1,79769313486233E308", std::nullopt},
-        {"1,7976931348623201E308", std::nullopt},
         {"-1,8E308", std::nullopt},
         {"2e308", std::nullopt},
     };
     for (const auto& c : cas) EXPECT_EQ(EssayerLireNombre(c.texte, ","), c.attendu) << c.texte;
-    EXPECT_EQ(corrigeSeparateurDecimal("1.79769313486232E308", ","), max);
-    for (double v : {max, -max, std::nextafter(max, 0.0), 1.797693134862315e308, 1.7976931348623149e308}) {
+    EXPECT_THROW(corrigeSeparateurDecimal("1.79769313486232E308", ","), ErreurConversion);
+    EXPECT_THROW(LireNombre("1,79769313486232E308", ","), ErreurConversion);
+    // Below the largest doubles' text, what is written reads back.
+    for (double v : {1.79769313486231e308, 1.7976931348623149e308, -1.7976931348623149e308}) {
         const std::string texte = TexteNombre(v, ",");
         EXPECT_EQ(TexteNombre(LireNombre(texte, ","), ","), texte) << v;
     }

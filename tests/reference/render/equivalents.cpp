@@ -1,6 +1,6 @@
 // Equivalent characters, by the exhaustive search over every specimen's value as a
 // threshold; the reference that any faster search must agree with.
-#include "reference/render/rendu_litteral.h"
+#include "reference/render/equivalents_litteraux.h"
 
 #include <limits>
 #include <unordered_set>
@@ -37,29 +37,23 @@ std::string Joindre(const std::vector<std::string>& entrees, const std::string& 
 
 }  // namespace
 
-void TrouverCaracteresEquivalentsParTexte(const ListeSpecimens& Specimens, const ListeSpecimens& Gauche,
-                                          const ListeSpecimens& Droite, const std::vector<std::string>& mesures,
-                                          std::int32_t idxRef, std::string& equivalentsGauche,
-                                          std::string& equivalentsDroite, const std::string& indent,
-                                          std::string_view separateur) {
-    // Emptied first, so that an error leaves no stale text behind.
-    equivalentsGauche.clear();
-    equivalentsDroite.clear();
-
+std::vector<render::CaractereEquivalent> CaracteresEquivalents(const ListeSpecimens& Specimens,
+                                                               const ListeSpecimens& Gauche,
+                                                               const ListeSpecimens& Droite,
+                                                               std::size_t nombreCaracteres, std::int32_t idxRef) {
     EnsembleIds idRefG, idRefD;
     for (const TSpecimen* s : Gauche) idRefG.insert(s->id);
     for (const TSpecimen* s : Droite) idRefD.insert(s->id);
-    std::vector<std::string> texteG, texteD;
+    std::vector<render::CaractereEquivalent> trouves;
 
     constexpr double plusGrand = std::numeric_limits<double>::max();
     // Working lists of one threshold, kept across thresholds only to reuse their memory.
     ListeSpecimens G, D, Inc;
     EnsembleIds idG, idD;
 
-    const auto nombreCaracteres = static_cast<std::int32_t>(mesures.size());
-    for (std::int32_t idx = 0; idx < nombreCaracteres; ++idx) {
+    const auto nombre = static_cast<std::int32_t>(nombreCaracteres);
+    for (std::int32_t idx = 0; idx < nombre; ++idx) {
         if (idx == idxRef) continue;
-        const std::string& nom = mesures[static_cast<std::size_t>(idx)];
 
         for (const TSpecimen* candidat : Specimens) {
             const double seuil = Valeur(*candidat, idx);
@@ -92,13 +86,28 @@ void TrouverCaracteresEquivalentsParTexte(const ListeSpecimens& Specimens, const
             const bool identiqueD = IsIdentique(D, idD, idRefD);
             // An empty side has no range to show: its start values would read as real bounds.
             if (identiqueG && identiqueD && !D.empty()) {
-                texteG.push_back(Entree(nom, minG, maxG, separateur));
-                texteD.push_back(Entree(nom, minD, maxD, separateur));
+                trouves.push_back({idx, minG, maxG, minD, maxD});
                 break;
             }
         }
     }
+    return trouves;
+}
 
+void TrouverCaracteresEquivalentsParTexte(const ListeSpecimens& Specimens, const ListeSpecimens& Gauche,
+                                          const ListeSpecimens& Droite, const std::vector<std::string>& mesures,
+                                          std::int32_t idxRef, std::string& equivalentsGauche,
+                                          std::string& equivalentsDroite, const std::string& indent,
+                                          std::string_view separateur) {
+    // Emptied first, so that an error leaves no stale text behind.
+    equivalentsGauche.clear();
+    equivalentsDroite.clear();
+    std::vector<std::string> texteG, texteD;
+    for (const render::CaractereEquivalent& e : CaracteresEquivalents(Specimens, Gauche, Droite, mesures.size(), idxRef)) {
+        const std::string& nom = mesures[static_cast<std::size_t>(e.caractere)];
+        texteG.push_back(Entree(nom, e.minGauche, e.maxGauche, separateur));
+        texteD.push_back(Entree(nom, e.minDroite, e.maxDroite, separateur));
+    }
     equivalentsGauche = Joindre(texteG, indent);
     equivalentsDroite = Joindre(texteD, indent);
 }
