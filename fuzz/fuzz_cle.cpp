@@ -10,11 +10,10 @@
 #include <string>
 #include <string_view>
 
+#include "app/commande_import.h"
 #include "app/generation.h"
 #include "app/intervalle.h"
 #include "commun/erreurs.h"
-#include "dataset/caracteres.h"
-#include "dataset/import.h"
 #include "text/codepage.h"
 #include "text/nombre.h"
 #include "text/unicode.h"
@@ -122,18 +121,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
     const text::Regional fr{",", "fr"};
     const std::string_view octets(reinterpret_cast<const char*>(donnees), taille);
     dataset::Dataset ds;
-    try {
-        const dataset::ResultatImport import = dataset::ImporterOctets(ds, octets, fr);
-        if (!import.rejet) verifierTable(ds, fr);
-        // The import command goes on after a rejection too.
-        const dataset::ListeSpecimens tous = dataset::Liste(ds.specimens);
-        ds.CaracteresOK = dataset::CaracteresUtilisables(tous, ds.mesures.size());
-        dataset::CalculerMinEcarts(tous, ds.minecarts);
-        verifierDerives(ds);
-        if (!import.rejet) verifierIntervalles(ds);
-    } catch (const Erreur&) {
-        return 0;
-    }
+    const app::ResultatImportCommande import = app::ImporterOctets(ds, octets, fr);
+    // A table read to its end keeps its ranges even when a later step fails.
+    if (import.tableLue) verifierTable(ds, fr);
+    if (!import.reussi) return 0;
+    verifierDerives(ds);
+    verifierIntervalles(ds);
 
     for (app::Methode methode : {app::Methode::CART, app::Methode::C45})
         for (bool regrouper : {true, false})

@@ -1,8 +1,7 @@
 // Import speed on generated tables (100,000 specimens × 40 characters and smaller).
 #include <benchmark/benchmark.h>
 
-#include "dataset/caracteres.h"
-#include "dataset/import.h"
+#include "app/commande_import.h"
 #include "support/table_generee.h"
 
 namespace {
@@ -18,10 +17,7 @@ void BM_Import(benchmark::State& etat) {
     const text::Regional fr{",", "fr"};
     for (auto _ : etat) {
         dataset::Dataset ds;
-        dataset::ImporterOctets(ds, csv, fr);
-        const auto tous = dataset::Liste(ds.specimens);
-        ds.CaracteresOK = dataset::CaracteresUtilisables(tous, ds.mesures.size());
-        dataset::CalculerMinEcarts(tous, ds.minecarts);
+        app::ImporterOctets(ds, csv, fr);
         benchmark::DoNotOptimize(ds.minecarts.data());
     }
     etat.SetBytesProcessed(static_cast<int64_t>(etat.iterations()) * static_cast<int64_t>(csv.size()));

@@ -3,8 +3,7 @@
 
 #include <algorithm>
 
-#include "dataset/caracteres.h"
-#include "dataset/import.h"
+#include "app/commande_import.h"
 #include "support/table_generee.h"
 #include "tree/c45.h"
 #include "tree/cart.h"
@@ -20,10 +19,7 @@ dataset::Dataset TableImportee(int specimens) {
     p.caracteres = 20;
     p.especes = 50;
     dataset::Dataset ds;
-    dataset::ImporterOctets(ds, essai::TableCSV(p), text::Regional{",", "fr"});
-    const auto tous = dataset::Liste(ds.specimens);
-    ds.CaracteresOK = dataset::CaracteresUtilisables(tous, ds.mesures.size());
-    dataset::CalculerMinEcarts(tous, ds.minecarts);
+    app::ImporterOctets(ds, essai::TableCSV(p), text::Regional{",", "fr"});
     return ds;
 }
 

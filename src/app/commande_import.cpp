@@ -7,11 +7,14 @@
 
 namespace morvane::app {
 
-ResultatImportCommande ImporterFichier(dataset::Dataset& ds, const std::string& chemin,
-                                       const text::Regional& regional) {
+namespace {
+
+// The three steps after the reading itself, which `lire` does.
+template <class Lire>
+ResultatImportCommande importer(dataset::Dataset& ds, Lire lire) {
     ResultatImportCommande r;
     try {
-        const dataset::ResultatImport import = dataset::ProcessCSVFile(ds, chemin, regional);
+        const dataset::ResultatImport import = lire();
         r.cellulesNonNumeriques = import.cellulesNonNumeriques;
         if (import.rejet) r.messages.push_back(*import.rejet);
         r.tableLue = !import.rejet;
@@ -28,6 +31,17 @@ ResultatImportCommande ImporterFichier(dataset::Dataset& ds, const std::string& 
         r.reussi = false;
     }
     return r;
+}
+
+}  // namespace
+
+ResultatImportCommande ImporterFichier(dataset::Dataset& ds, const std::string& chemin,
+                                       const text::Regional& regional) {
+    return importer(ds, [&] { return dataset::ProcessCSVFile(ds, chemin, regional); });
+}
+
+ResultatImportCommande ImporterOctets(dataset::Dataset& ds, std::string_view octets, const text::Regional& regional) {
+    return importer(ds, [&] { return dataset::ImporterOctets(ds, octets, regional); });
 }
 
 namespace {

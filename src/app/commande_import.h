@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dataset/dataset.h"
@@ -24,6 +25,9 @@ struct ResultatImportCommande {
 // CaracteresOK and minecarts are emptied.
 ResultatImportCommande ImporterFichier(dataset::Dataset& ds, const std::string& chemin,
                                        const text::Regional& regional);
+
+// The same command on a file's bytes already in memory (tests, benchmarks, fuzzing).
+ResultatImportCommande ImporterOctets(dataset::Dataset& ds, std::string_view octets, const text::Regional& regional);
 
 // The status line after an import: what was read, in French.
 std::string TexteResume(const dataset::Dataset& ds, std::size_t cellulesNonNumeriques);

@@ -3,15 +3,16 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <iostream>
 
 #include "app/commande_import.h"
+#include "app/ecarts.h"
 #include "app/sauvegarde.h"
 #include "commun/erreurs.h"
 #include "commun/systeme.h"
 #include "dataset/csv.h"
-#include "text/nombre.h"
 
 namespace morvane::cli {
 
@@ -80,15 +81,23 @@ text::Regional regionalDe(const OptionsTable& o) {
     return regional;
 }
 
+// Every entry is read before any is stored: a refused list leaves the gaps as they were.
 void appliquerEcarts(dataset::Dataset& ds, const std::string& ecarts, const text::Regional& regional) {
     std::vector<std::string> champs;
     dataset::ParseCSVLine(ecarts, champs);
     if (champs.size() != ds.mesures.size())
         throw ErreurUsage("--gaps attend un écart par caractère (" + std::to_string(ds.mesures.size()) +
                           " attendus, " + std::to_string(champs.size()) + " donnés)");
-    ds.minecarts.resize(std::max(ds.minecarts.size(), champs.size()));
-    for (std::size_t i = 0; i < champs.size(); ++i)
-        ds.minecarts[i] = text::corrigeSeparateurDecimal(champs[i], regional.separateurDecimal);
+    std::vector<double> lus;
+    for (std::size_t i = 0; i < champs.size(); ++i) {
+        const auto ecart = app::LireEcart(champs[i], regional.separateurDecimal);
+        if (!ecart)
+            throw ErreurUsage("--gaps : l'écart n° " + std::to_string(i + 1) + " (caractère « " + ds.mesures[i] +
+                              " ») n'est pas un nombre : « " + champs[i] + " »");
+        lus.push_back(*ecart);
+    }
+    ds.minecarts.resize(std::max(ds.minecarts.size(), lus.size()));
+    std::copy(lus.begin(), lus.end(), ds.minecarts.begin());
 }
 
 // Whether anything reached standard output: closing it is then worth checking.

@@ -5,6 +5,7 @@
 #include <new>
 #include <string>
 
+#include "app/rapport_erreur.h"
 #include "cli/commun.h"
 #include "commun/erreurs.h"
 
@@ -103,6 +104,9 @@ int executer(Verbes& verbes, int argc, char** argv) {
         return fin.code;
     } catch (const std::bad_alloc&) {
         std::cerr << "Mémoire insuffisante.\n";
+    } catch (const Erreur& e) {
+        // As the window's error report shows it.
+        std::cerr << app::TexteRapportErreur(e.what()) << '\n';
     } catch (const std::exception& e) {
         std::cerr << e.what() << '\n';
     }

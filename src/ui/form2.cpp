@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/ecarts.h"
 #include "commun/erreurs.h"
 #include "text/nombre.h"
 #include "ui/police.h"
@@ -105,11 +106,8 @@ void TForm2::Button1Click() {
     for (std::size_t i = 0; i < m_ds.mesures.size(); ++i) {
         const auto* e = findChild<QLineEdit*>(nomLigne("e_", i));
         if (!e || i >= m_ds.minecarts.size()) continue;
-        try {
-            m_ds.minecarts[i] = text::corrigeSeparateurDecimal(e->text().toStdString(), m_separateur);
-        } catch (const Erreur&) {
-            // Not a number: this character keeps its former gap, silently.
-        }
+        // Not a number: this character keeps its former gap, silently.
+        if (const auto ecart = app::LireEcart(e->text().toStdString(), m_separateur)) m_ds.minecarts[i] = *ecart;
     }
     accept();
 }

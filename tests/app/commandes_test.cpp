@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "app/cle_generee.h"
+#include "app/ecarts.h"
 #include "app/generation.h"
 #include "app/intervalle.h"
 #include "app/rapport_erreur.h"
@@ -99,6 +100,22 @@ TEST(TexteIntervalle, Cas) {
     EXPECT_FALSE(TexteIntervalle(ds, 0, -1, ","));
     EXPECT_THROW(TexteIntervalle(ds, 0, 1, ","), ErreurHorsLimites);
     EXPECT_THROW(TexteIntervalle(ds, 2, 0, ","), ErreurHorsLimites);
+}
+
+// The dialog and --gaps read a typed gap alike; each reacts on its own to nothing.
+TEST(LireEcart, PointEtVirguleNombreOuRien) {
+    const struct {
+        const char* saisie;
+        const char* separateur;
+        std::optional<double> ecart;
+    } cas[] = {
+        {"0.25", ",", 0.25},   {"0,25", ",", 0.25},         {"0,25", ".", 0.25},
+        {" 1e-3 ", ",", 0.001}, {",", ",", 0},                {"-2,5", ",", -2.5},
+        {"", ",", std::nullopt}, {"abc", ",", std::nullopt},  {"1 000", ",", std::nullopt},
+        {"1.5,2", ",", std::nullopt}, {"1,79769313486232E308", ",", std::nullopt},
+        {"0\xD9\xAB" "5", "\xD9\xAB", 0.5},  // a separator of two bytes (U+066B)
+    };
+    for (const auto& c : cas) EXPECT_EQ(LireEcart(c.saisie, c.separateur), c.ecart) << c.saisie;
 }
 
 TEST(TexteRapportErreur, PointFinalSelonLeDernierCaractere) {

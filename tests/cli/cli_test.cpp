@@ -80,7 +80,9 @@ TEST(Cli, EcartsUtilisablesIntervalle) {
     EXPECT_EQ(executer("usable " + f.arg()).out, "0\tL\n");
     EXPECT_EQ(executer("interval " + f.arg() + " --character l --species 'rosa ALBA'").out, "[1,5 ; 1,9]\n");
     EXPECT_EQ(executer("interval " + f.arg() + " --character 2 --species 'Rosa alba'").out, "[INF ; -INF]\n");
-    EXPECT_EQ(executer("interval " + f.arg() + " --character X --species 'Rosa alba'").code, 1);
+    const Sortie inconnu = executer("interval " + f.arg() + " --character X --species 'Rosa alba'");
+    EXPECT_EQ(inconnu.code, 1);
+    EXPECT_EQ(inconnu.err, "Caractère inconnu : X.\n");
 }
 
 // As in the window: the import read the table, then the usable characters failed on
@@ -174,7 +176,7 @@ TEST(Cli, SpecimenTropCourtPourLeTest) {
     Fichier f(table);
     const Sortie c45 = executer("tree " + f.arg() + " --method c45");
     EXPECT_EQ(c45.code, 1);
-    EXPECT_EQ(c45.err, "Argument hors limites\n");
+    EXPECT_EQ(c45.err, "Argument hors limites.\n");  // as the window's error report shows it
     EXPECT_TRUE(c45.out.empty());
     EXPECT_EQ(executer("key " + f.arg() + " --method c45").code, 1);
     EXPECT_EQ(executer("tree " + f.arg() + " --method cart").code, 0);
@@ -188,8 +190,13 @@ TEST(Cli, ArbreEtEcartsDonnes) {
     EXPECT_EQ(executer("tree " + f.arg()).out, "0\ttest\t1\t2\n1\tfeuille\tA a\n1\tfeuille\tB b\n");
     EXPECT_EQ(executer("tree " + f.arg() + " --gaps '0;0.1;0,1'").out, "0\ttest\t0\t1\n1\tfeuille\tA a\n1\tfeuille\tB b\n");
     EXPECT_EQ(executer("tree " + f.arg() + " --gaps '0;0'").code, 1);
+    // The entry is named and quoted as the user typed it.
     EXPECT_EQ(executer("tree " + f.arg() + " --gaps 'x;0;0'").err,
-              "'x' n'est pas une valeur en virgule flottante correcte\n");
+              "morvane-cli : --gaps : l'écart n° 1 (caractère « a ») n'est pas un nombre : « x »\n"
+              "(morvane-cli tree --help pour l'aide)\n");
+    EXPECT_EQ(executer("tree " + f.arg() + " --gaps '0;1.000,5;0'").err,
+              "morvane-cli : --gaps : l'écart n° 2 (caractère « b ») n'est pas un nombre : « 1.000,5 »\n"
+              "(morvane-cli tree --help pour l'aide)\n");
 }
 
 TEST(Cli, CleEnregistreeEnWindows1252) {

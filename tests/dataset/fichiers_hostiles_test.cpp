@@ -10,8 +10,8 @@
 #include <fstream>
 #include <limits>
 
+#include "app/commande_import.h"
 #include "commun/erreurs.h"
-#include "dataset/caracteres.h"
 #include "dataset/import.h"
 
 namespace morvane::dataset {
@@ -75,11 +75,9 @@ TEST(FichiersHostiles, LignesEtEnTetesEnormes) {
         entete += ";c" + std::to_string(i);
         ligne += ";" + std::to_string(i % 7);
     }
-    ImporterOctets(ds, entete + "\n" + ligne + "\n", fr);
+    EXPECT_TRUE(app::ImporterOctets(ds, entete + "\n" + ligne + "\n", fr).reussi);
     EXPECT_EQ(ds.mesures.size(), 100'000u);
-    const auto tous = Liste(ds.specimens);
-    EXPECT_EQ(CaracteresUtilisables(tous, ds.mesures.size()).size(), 100'000u);
-    CalculerMinEcarts(tous, ds.minecarts);
+    EXPECT_EQ(ds.CaracteresOK.size(), 100'000u);
     EXPECT_EQ(ds.minecarts.size(), 100'000u);
 }
 
@@ -113,15 +111,13 @@ TEST(FichiersHostiles, UnMillionDeLignesDePointsVirgules) {
     contenu.reserve(contenu.size() + 4'000'000);
     for (int i = 0; i < 1'000'000; ++i) contenu += ";;;\n";
     Dataset ds;
-    ImporterOctets(ds, contenu, fr);
+    EXPECT_TRUE(app::ImporterOctets(ds, contenu, fr).reussi);
     ASSERT_EQ(ds.specimens.size(), 1'000'000u);
     EXPECT_EQ(ds.specimens.back().espece, "");
     EXPECT_EQ(ds.specimens.back().caracteres, (std::vector<double>{-1, -1}));
     EXPECT_EQ(ds.specimens.back().id, 1'000'001);
     EXPECT_EQ(ds.SpeciesList, (std::vector<std::string>{""}));
-    const auto tous = Liste(ds.specimens);
-    EXPECT_TRUE(CaracteresUtilisables(tous, ds.mesures.size()).empty());
-    CalculerMinEcarts(tous, ds.minecarts);
+    EXPECT_TRUE(ds.CaracteresOK.empty());
     EXPECT_EQ(ds.minecarts, (std::vector<double>{0.1, 0.1}));
 }
 
