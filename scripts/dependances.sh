@@ -1,17 +1,22 @@
 # Installs the Debian packages the project needs, only those that are missing,
 # and builds the configuration given in $1 (build directory) with the CMake
-# options that follow. Sourced by ./run and ./test.
+# options that follow. Sourced by ./run, ./test and scripts/fuzz.
 
 morvane_paquets=(cmake g++ make pkg-config libicu-dev libgtest-dev libbenchmark-dev
                  qt6-base-dev qt6-translations-l10n locales
                  libcli11-dev  # the command line of morvane-cli
-                 nlohmann-json3-dev  # the JSON that morvane-cli writes (report --json)
-                 clang-14 libclang-rt-14-dev)  # the libFuzzer targets of fuzz/
+                )
+# Only ./test needs these.
+morvane_paquets_test=(clang-14 libclang-rt-14-dev  # the libFuzzer targets of fuzz/
+                     )
 
+# morvane_installer [test]: with "test", what ./test needs besides.
 morvane_installer() {
+  local paquets=("${morvane_paquets[@]}")
+  [ "${1:-}" = "test" ] && paquets+=("${morvane_paquets_test[@]}")
   local manquants=()
   local p
-  for p in "${morvane_paquets[@]}"; do
+  for p in "${paquets[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || manquants+=("$p")
   done
   local sudo=""
@@ -29,11 +34,19 @@ morvane_installer() {
   fi
 }
 
-morvane_construire() {
+# morvane_configurer DOSSIER OPTIONS...: configures when the folder has no
+# configuration yet or when the options differ from those it was configured with.
+morvane_configurer() {
   local dossier="$1"
   shift
-  if [ ! -f "$dossier/CMakeCache.txt" ]; then
+  local options="$dossier/.options-morvane"
+  if [ ! -f "$dossier/CMakeCache.txt" ] || [ "$(cat "$options" 2>/dev/null)" != "$*" ]; then
     cmake -S . -B "$dossier" "$@" >/dev/null
+    printf '%s' "$*" >"$options"
   fi
-  cmake --build "$dossier" -j"$(nproc)"
+}
+
+morvane_construire() {
+  morvane_configurer "$@"
+  cmake --build "$1" -j"$(nproc)"
 }

@@ -3,8 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
+#include <string>
 
 #include "app/intervalle.h"
 #include "commun/erreurs.h"
@@ -14,20 +13,6 @@ namespace morvane::app {
 namespace {
 
 const text::Regional fr{",", "fr"};
-
-class FichierTemporaire {
-public:
-    explicit FichierTemporaire(const std::string& contenu)
-        : m_chemin(std::filesystem::temp_directory_path() /
-                   ("morvane_app_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) + ".csv")) {
-        std::ofstream(m_chemin, std::ios::binary) << contenu;
-    }
-    ~FichierTemporaire() { std::filesystem::remove(m_chemin); }
-    std::string chemin() const { return m_chemin.string(); }
-
-private:
-    std::filesystem::path m_chemin;
-};
 
 TEST(ImporterFichier, IrisReussit) {
     dataset::Dataset ds;
@@ -43,10 +28,10 @@ TEST(ImporterFichier, IrisReussit) {
 
 TEST(ImporterFichier, RejetPuisErreurDeLEtapeSuivante) {
     dataset::Dataset ds;
-    FichierTemporaire bon("genre;espece;a;b;c\nA;b;1;2;3\n");
-    ASSERT_TRUE(ImporterFichier(ds, bon.chemin(), fr).reussi);
-    FichierTemporaire mauvais("Genre;espece;a;b;c\nA;b;1;2;3\n");
-    const auto r = ImporterFichier(ds, mauvais.chemin(), fr);
+    const std::string bon = "genre;espece;a;b;c\nA;b;1;2;3\n";
+    ASSERT_TRUE(ImporterOctets(ds, bon, fr).reussi);
+    const std::string mauvais = "Genre;espece;a;b;c\nA;b;1;2;3\n";
+    const auto r = ImporterOctets(ds, mauvais, fr);
     EXPECT_FALSE(r.reussi);
     EXPECT_EQ(r.messages, (std::vector<std::string>{
                               "Erreur le titre de la première colonne doit être \"genre\" et le titre de la "
@@ -64,8 +49,8 @@ TEST(ImporterFichier, EchecNeLaissePasDeTablePartielle) {
     std::string contenu = "genre;espece;a;b;c\n";
     for (int i = 0; i < 12; ++i) contenu += "A;b;1;2;3\n";
     contenu += "\nA;b;1;2;3\n";
-    FichierTemporaire partiel(contenu);
-    const auto r = ImporterFichier(ds, partiel.chemin(), fr);
+    const std::string partiel = contenu;
+    const auto r = ImporterOctets(ds, partiel, fr);
     EXPECT_EQ(r.messages, (std::vector<std::string>{"Erreur : \rIndex de liste hors limites (0)"}));
     EXPECT_TRUE(ds.specimens.empty());
     EXPECT_TRUE(ds.CaracteresOK.empty());
@@ -74,16 +59,16 @@ TEST(ImporterFichier, EchecNeLaissePasDeTablePartielle) {
 
 TEST(ImporterFichier, SpecimenPlusCourtQueLePremier) {
     dataset::Dataset ds;
-    FichierTemporaire court("genre;espece;a;b;c\nA;b;1;2;3\nA;c;1\n");
-    const auto r = ImporterFichier(ds, court.chemin(), fr);
+    const std::string court = "genre;espece;a;b;c\nA;b;1;2;3\nA;c;1\n";
+    const auto r = ImporterOctets(ds, court, fr);
     EXPECT_EQ(r.messages, (std::vector<std::string>{"Erreur : \rArgument hors limites"}));
     EXPECT_EQ(ds.mesures.size(), 3u);  // what the import itself read stays
 }
 
 TEST(TexteResume, SignaleLesValeursNonNumeriques) {
     dataset::Dataset ds;
-    FichierTemporaire points("genre;espece;a;b;c\nA;b;1.5;2;3\nA;b;1.5;2.5;3\n");
-    const auto r = ImporterFichier(ds, points.chemin(), fr);
+    const std::string points = "genre;espece;a;b;c\nA;b;1.5;2;3\nA;b;1.5;2.5;3\n";
+    const auto r = ImporterOctets(ds, points, fr);
     EXPECT_EQ(TexteResume(ds, r.cellulesNonNumeriques),
               "2 spécimens, 1 espèce, 3 caractères (2 utilisables), 3 valeurs non numériques lues comme "
               "inconnues (vérifiez le séparateur décimal).");
@@ -96,17 +81,17 @@ TEST(ImporterFichier, TresGrandesValeurs) {
     std::string contenu = "genre;espece;a;b;c\n";
     for (int i = 0; i < 11; ++i)
         contenu += "A;b" + std::to_string(i % 3) + ";" + std::to_string(i + 1) + "E307;" + std::to_string(i) + ";1\n";
-    FichierTemporaire grandes(contenu);
-    ASSERT_TRUE(ImporterFichier(ds, grandes.chemin(), fr).reussi);
+    const std::string grandes = contenu;
+    ASSERT_TRUE(ImporterOctets(ds, grandes, fr).reussi);
     EXPECT_EQ(ds.minecarts, (std::vector<double>{4.0000000000000001e306, 0.333, 0.1}));
 
-    FichierTemporaire maximum("genre;espece;a;b;c\nA;b;1,7976931348623157E308;-1,7976931348623157E308;1\n");
-    ASSERT_TRUE(ImporterFichier(ds, maximum.chemin(), fr).reussi);
+    const std::string maximum = "genre;espece;a;b;c\nA;b;1,7976931348623157E308;-1,7976931348623157E308;1\n";
+    ASSERT_TRUE(ImporterOctets(ds, maximum, fr).reussi);
     EXPECT_EQ(TexteIntervalle(ds, 0, 0, ","), std::optional<std::string>("[1,79769313486232E308 ; 1,79769313486232E308]"));
     EXPECT_EQ(TexteIntervalle(ds, 1, 0, ","), std::optional<std::string>("[-1,79769313486232E308 ; -1,79769313486232E308]"));
 
-    FichierTemporaire tropGrand("genre;espece;a;b;c\nA;a;1,79769313486232E308;1;1\n");
-    const auto r = ImporterFichier(ds, tropGrand.chemin(), fr);
+    const std::string tropGrand = "genre;espece;a;b;c\nA;a;1,79769313486232E308;1;1\n";
+    const auto r = ImporterOctets(ds, tropGrand, fr);
     ASSERT_TRUE(r.reussi);
     EXPECT_EQ(r.cellulesNonNumeriques, 1u);
     EXPECT_EQ(ds.specimens[0].caracteres[0], -1);
@@ -118,8 +103,8 @@ TEST(ImporterFichier, TresGrandesValeurs) {
 // interval shows the empty range, up to the last name and no further.
 TEST(ImporterFichier, IntervalleAuDelaDesValeursDUneEspece) {
     dataset::Dataset ds;
-    FichierTemporaire courte("genre;espece;a;b;c\nA;b;1,5\nA;c;1;2;3\nA;b;;2,5\n");
-    ASSERT_TRUE(ImporterFichier(ds, courte.chemin(), fr).reussi);
+    const std::string courte = "genre;espece;a;b;c\nA;b;1,5\nA;c;1;2;3\nA;b;;2,5\n";
+    ASSERT_TRUE(ImporterOctets(ds, courte, fr).reussi);
     const struct {
         int caractere, espece;
         const char* texte;

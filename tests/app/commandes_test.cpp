@@ -15,6 +15,7 @@
 #include "app/rapport_erreur.h"
 #include "app/sauvegarde.h"
 #include "commun/erreurs.h"
+#include "support/fichiers.h"
 
 namespace morvane::app {
 namespace {
@@ -134,38 +135,19 @@ TEST(TexteRapportErreur, PointFinalSelonLeDernierCaractere) {
     for (const auto& c : cas) EXPECT_EQ(TexteRapportErreur(c.message), c.texte) << c.message;
 }
 
-std::string lire(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::ostringstream o;
-    o << f.rdbuf();
-    return o.str();
-}
-
-class Dossier {
-public:
-    Dossier() : m_chemin(fs::temp_directory_path() / ("morvane_save_" + std::to_string(::getpid()))) {
-        fs::create_directories(m_chemin);
-    }
-    ~Dossier() { fs::remove_all(m_chemin); }
-    const fs::path& chemin() const { return m_chemin; }
-
-private:
-    fs::path m_chemin;
-};
-
 TEST(EnregistrerTexte, Windows1252SansBomEtRemplacement) {
-    Dossier d;
+    const essai::DossierTemporaire d;
     const fs::path cible = d.chemin() / "Output.csv";
     std::ofstream(cible) << "ancien contenu plus long";
     EnregistrerTexte(cible.string(), "1: Pétale dans [1 ; 2] \r\n\xE2\x86\x92 Iris setosa\r\n");
-    EXPECT_EQ(lire(cible), "1: P\xE9tale dans [1 ; 2] \r\n-> Iris setosa\r\n");
+    EXPECT_EQ(essai::LireFichier(cible), "1: P\xE9tale dans [1 ; 2] \r\n-> Iris setosa\r\n");
     EnregistrerTexte(cible.string(), "");
-    EXPECT_EQ(lire(cible), "");
+    EXPECT_EQ(essai::LireFichier(cible), "");
     EXPECT_EQ(std::distance(fs::directory_iterator(d.chemin()), fs::directory_iterator()), 1);
 }
 
 TEST(EnregistrerTexte, EchecLaisseLeFichierExistant) {
-    Dossier d;
+    const essai::DossierTemporaire d;
     const fs::path cible = d.chemin() / "cle.txt";
     std::ofstream(cible) << "garder";
     const struct {
@@ -184,7 +166,7 @@ TEST(EnregistrerTexte, EchecLaisseLeFichierExistant) {
             EXPECT_EQ(std::string(e.what()), "Impossible de créer le fichier \"" + c.chemin.string() + "\". " + c.cause);
         }
     }
-    EXPECT_EQ(lire(cible), "garder");
+    EXPECT_EQ(essai::LireFichier(cible), "garder");
     EXPECT_EQ(std::distance(fs::directory_iterator(d.chemin()), fs::directory_iterator()), 1);
 }
 

@@ -16,18 +16,12 @@
 
 #include "app/sauvegarde.h"
 #include "commun/erreurs.h"
+#include "support/fichiers.h"
 
 namespace morvane::app {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string lire(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::ostringstream o;
-    o << f.rdbuf();
-    return o.str();
-}
 
 std::set<std::string> contenuDe(const fs::path& dossier) {
     std::set<std::string> noms;
@@ -95,7 +89,7 @@ TEST(EnregistrerTexte, DisquePleinGardeLAncienFichier) {
         EXPECT_EQ(erreurDe(cible, std::string(c.taille, 'x')),
                   "Impossible de créer le fichier \"" + cible.string() + "\". Espace insuffisant sur le disque.")
             << c.nom;
-        EXPECT_EQ(lire(cible), "garder") << c.nom;
+        EXPECT_EQ(essai::LireFichier(cible), "garder") << c.nom;
         EXPECT_EQ(contenuDe(disque.chemin()), attendus) << c.nom;
     }
 }
@@ -137,11 +131,11 @@ TEST(EnregistrerTexte, FichierTropGrandGardeLAncienFichier) {
         erreur = erreurDe(cible, std::string(10000, 'x'));
     }
     EXPECT_EQ(erreur, "Impossible de créer le fichier \"" + cible.string() + "\". Le fichier est trop volumineux.");
-    EXPECT_EQ(lire(cible), "garder");
+    EXPECT_EQ(essai::LireFichier(cible), "garder");
     EXPECT_EQ(contenuDe(dossier), std::set<std::string>{"cle.txt"});
     // Under the limit the same save goes through.
     EXPECT_EQ(erreurDe(cible, std::string(10000, 'x')), "");
-    EXPECT_EQ(lire(cible), std::string(10000, 'x'));
+    EXPECT_EQ(essai::LireFichier(cible), std::string(10000, 'x'));
     fs::remove_all(dossier);
 }
 

@@ -7,11 +7,12 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/fichiers.h"
+
+namespace morvane {
 namespace {
 
 namespace fs = std::filesystem;
@@ -20,13 +21,6 @@ struct Sortie {
     int code = -1;
     std::string out, err;
 };
-
-std::string lire(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::ostringstream o;
-    o << f.rdbuf();
-    return o.str();
-}
 
 // Runs morvane-cli with the French locale; arguments are given already quoted.
 // Standard output goes to `vers` when given (its text is then not read back).
@@ -39,8 +33,8 @@ Sortie executer(const std::string& arguments, const std::string& vers = "") {
     const int statut = std::system(commande.c_str());
     Sortie s;
     s.code = WIFEXITED(statut) ? WEXITSTATUS(statut) : -1;
-    s.out = lire(out);
-    s.err = lire(err);
+    s.out = essai::LireFichier(out);
+    s.err = essai::LireFichier(err);
     fs::remove(out);
     fs::remove(err);
     return s;
@@ -48,16 +42,15 @@ Sortie executer(const std::string& arguments, const std::string& vers = "") {
 
 const std::string iris = "'" MORVANE_SOURCE_DIR "/examples/iris.csv'";
 
+// A specimen file of its own, as a quoted argument.
 class Fichier {
 public:
-    explicit Fichier(const std::string& contenu) {
-        std::ofstream(m_chemin, std::ios::binary) << contenu;
-    }
-    ~Fichier() { fs::remove(m_chemin); }
+    explicit Fichier(const std::string& contenu) : m_chemin(m_dossier.Ecrire("table.csv", contenu)) {}
     std::string arg() const { return "'" + m_chemin.string() + "'"; }
 
 private:
-    fs::path m_chemin = fs::temp_directory_path() / ("morvane_cli_table_" + std::to_string(::getpid()) + ".csv");
+    essai::DossierTemporaire m_dossier;
+    fs::path m_chemin;
 };
 
 TEST(Cli, ResumeDIris) {
@@ -200,12 +193,12 @@ TEST(Cli, ArbreEtEcartsDonnes) {
 }
 
 TEST(Cli, CleEnregistreeEnWindows1252) {
-    const fs::path sortie = fs::temp_directory_path() / "morvane_cli_cle.txt";
+    const essai::DossierTemporaire dossier;
+    const fs::path sortie = dossier / "cle.txt";
     const Sortie s = executer("key " + iris + " --output '" + sortie.string() + "'");
     EXPECT_EQ(s.code, 0);
-    const std::string octets = lire(sortie);
+    const std::string octets = essai::LireFichier(sortie);
     const std::string affiche = executer("key " + iris).out;
-    fs::remove(sortie);
     EXPECT_NE(octets.find("-> "), std::string::npos);
     EXPECT_NE(octets.find("1: Longueur du p\xE9tale"), std::string::npos) << octets;
     EXPECT_NE(affiche.find("\xE2\x86\x92 "), std::string::npos);
@@ -297,9 +290,8 @@ TEST(Cli, ErreurDEcritureSurLaSortieStandard) {
         EXPECT_EQ(s.err, "Erreur d'écriture sur la sortie standard : Espace insuffisant sur le disque.\n") << commande;
     }
     // Nothing to write, nothing to report.
-    const fs::path sortie = fs::temp_directory_path() / ("morvane_cli_plein_" + std::to_string(::getpid()) + ".txt");
-    const Sortie s = executer("key " + iris + " --output '" + sortie.string() + "'", "/dev/full");
-    fs::remove(sortie);
+    const essai::DossierTemporaire dossier;
+    const Sortie s = executer("key " + iris + " --output '" + (dossier / "cle.txt").string() + "'", "/dev/full");
     EXPECT_EQ(s.code, 0);
     EXPECT_TRUE(s.err.empty()) << s.err;
 }
@@ -406,3 +398,4 @@ TEST(Cli, RapportCodesDeSortie) {
 }
 
 }  // namespace
+}  // namespace morvane

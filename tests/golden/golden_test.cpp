@@ -8,22 +8,16 @@
 
 #include "app/commande_import.h"
 #include "app/generation.h"
+#include "support/fichiers.h"
 
 namespace morvane::app {
 namespace {
 
 const std::string dossierCas = MORVANE_SOURCE_DIR "/tests/golden/";
 
-std::string lire(const std::string& chemin) {
-    std::ifstream f(chemin, std::ios::binary);
-    std::ostringstream o;
-    o << f.rdbuf();
-    return o.str();
-}
-
 OptionsGeneration lireOptions(const std::string& chemin) {
     OptionsGeneration o;
-    std::istringstream lignes(lire(chemin));
+    std::istringstream lignes(essai::LireFichier(chemin));
     std::string nom, valeur;
     while (lignes >> nom >> valeur) {
         if (nom == "methode") o.methode = valeur == "c45" ? Methode::C45 : Methode::CART;
@@ -55,7 +49,7 @@ TEST_P(Golden, CleIdentiqueAuResultatEnregistre) {
     ASSERT_TRUE(import.reussi);
     const ResultatGeneration r = Generer(ds, lireOptions(cas + "options"), ",");
     ASSERT_TRUE(r.texte);
-    const std::string attendu = lire(cas + "expected.txt");
+    const std::string attendu = essai::LireFichier(cas + "expected.txt");
     EXPECT_TRUE(*r.texte == attendu) << difference(attendu, *r.texte);
 }
 

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
 #include <memory>
 #include <string>
 #include <utility>
@@ -10,6 +9,7 @@
 
 #include "dataset/specimen.h"
 #include "support/message_erreur.h"
+#include "support/table_litterale.h"
 #include "tree/noeud.h"
 
 namespace morvane::render::essai {
@@ -18,15 +18,8 @@ using dataset::ListeSpecimens;
 using dataset::TSpecimen;
 using tree::PNoeud;
 
-inline constexpr double X = -1;  // a value not measured
-
-// Records with the ids a CSV import gives: the first data line is line 2.
-inline std::vector<TSpecimen> Table(std::initializer_list<std::pair<const char*, std::vector<double>>> lignes) {
-    std::vector<TSpecimen> t;
-    std::int32_t id = 2;
-    for (const auto& [espece, valeurs] : lignes) t.push_back(TSpecimen{espece, valeurs, id++});
-    return t;
-}
+using ::morvane::essai::Table;
+using ::morvane::essai::X;
 
 inline PNoeud Feuille(const std::string& espece) {
     auto n = std::make_unique<tree::TNoeud>();

@@ -12,6 +12,7 @@
 
 #include "dataset/specimen.h"
 #include "support/message_erreur.h"
+#include "support/table_litterale.h"
 #include "tree/c45.h"
 #include "tree/cart.h"
 #include "tree/noeud.h"
@@ -20,20 +21,9 @@ namespace morvane::tree::essai {
 
 using dataset::TSpecimen;
 
-constexpr double X = -1;  // an unknown value, to keep the tables readable
-
-struct Ligne {
-    const char* espece;
-    std::vector<double> valeurs;
-};
-
-// Specimens numbered as file lines (the first data line is line 2).
-inline std::vector<TSpecimen> Table(const std::vector<Ligne>& lignes) {
-    std::vector<TSpecimen> t;
-    std::int32_t id = 2;
-    for (const auto& [espece, valeurs] : lignes) t.push_back(TSpecimen{espece, valeurs, id++});
-    return t;
-}
+using ::morvane::essai::Ligne;
+using ::morvane::essai::Table;
+using ::morvane::essai::X;
 
 inline std::vector<std::int32_t> Indices(std::size_t n) {
     std::vector<std::int32_t> r;

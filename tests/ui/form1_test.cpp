@@ -40,6 +40,7 @@
 #include "dataset/import.h"
 #include "text/regional.h"
 #include "ui/application.h"
+#include "support/fichiers.h"
 #include "ui/boites_factices.h"
 #include "ui/form1.h"
 #include "ui/form2.h"
@@ -76,13 +77,6 @@ QStringList elements(const QComboBox* c) {
     QStringList l;
     for (int i = 0; i < c->count(); ++i) l << c->itemText(i);
     return l;
-}
-
-std::string lire(const QString& chemin) {
-    std::ifstream f(chemin.toStdString(), std::ios::binary);
-    std::ostringstream o;
-    o << f.rdbuf();
-    return o.str();
 }
 
 QString ecrire(const QTemporaryDir& dossier, const char* nom, const std::string& contenu) {
@@ -551,7 +545,7 @@ TEST(TForm1, EnregistrerEnWindows1252) {
     w.boites.aEnregistrer.push_back(vide.toStdString());
     cliquer(w.form, "Button5");
     EXPECT_TRUE(QFile::exists(vide));
-    EXPECT_EQ(lire(vide), "");
+    EXPECT_EQ(essai::LireFichier(vide.toStdString()), "");
 
     importer(w, Iris);
     cliquer(w.form, "Button6");
@@ -565,7 +559,7 @@ TEST(TForm1, EnregistrerEnWindows1252) {
     std::string attendu = cleAttendue(w.ds, app::Methode::CART, app::Format::Botanique, true);
     for (std::size_t p; (p = attendu.find("\xE2\x86\x92")) != std::string::npos;) attendu.replace(p, 3, "->");
     for (std::size_t p; (p = attendu.find("\xC3\xA9")) != std::string::npos;) attendu.replace(p, 2, "\xE9");
-    const std::string octets = lire(chemin);
+    const std::string octets = essai::LireFichier(chemin.toStdString());
     EXPECT_EQ(octets, attendu);
     EXPECT_NE(octets.find("\r\n-> Iris setosa\r\n"), std::string::npos);
     EXPECT_NE(octets.find("p\xE9tale"), std::string::npos);
@@ -574,10 +568,10 @@ TEST(TForm1, EnregistrerEnWindows1252) {
     controle<QPlainTextEdit>(w.form, "Memo2")->setPlainText(QStringLiteral("a\nb\n"));
     w.boites.aEnregistrer.push_back(chemin.toStdString());
     cliquer(w.form, "Button5");
-    EXPECT_EQ(lire(chemin), "a\r\nb\r\n");
+    EXPECT_EQ(essai::LireFichier(chemin.toStdString()), "a\r\nb\r\n");
     w.boites.oublier();
     cliquer(w.form, "Button5");
-    EXPECT_EQ(lire(chemin), "a\r\nb\r\n");
+    EXPECT_EQ(essai::LireFichier(chemin.toStdString()), "a\r\nb\r\n");
     EXPECT_TRUE(w.boites.messages.empty());
 }
 
@@ -643,7 +637,7 @@ TEST(TForm1, EnregistrerLaOuOnNePeutPasEcrire) {
     EXPECT_TRUE(w.boites.messages.empty());
     ASSERT_EQ(w.boites.rapports.size(), 1u);
     EXPECT_EQ(w.boites.rapports[0].rfind("Impossible de créer le fichier \"" + existant.toStdString() + "\". ", 0), 0u);
-    EXPECT_EQ(lire(existant), "ancien contenu");
+    EXPECT_EQ(essai::LireFichier(existant.toStdString()), "ancien contenu");
 }
 
 TEST(TForm1, TaperDansUnSelecteurNeChangeRien) {
