@@ -1,6 +1,7 @@
-// CART induction: the Gini impurity, and the split search and builder of detail/construction.
+// CART induction: the Gini impurity, and the split search and builder of detail/.
 #include "tree/cart.h"
 
+#include "tree/detail/balayage.h"
 #include "tree/detail/construction.h"
 #include "tree/detail/criteres.h"
 
@@ -8,14 +9,9 @@ namespace morvane::tree {
 
 namespace {
 
-detail::Options OptionsCART(bool regrouperEspeces, const std::vector<std::int32_t>& caracteres,
-                            const std::vector<double>& ecarts) {
-    detail::Options o;
-    o.critere = detail::Critere::Gini;
-    o.regrouperEspeces = regrouperEspeces;
-    o.caracteres = &caracteres;
-    o.ecarts = &ecarts;
-    return o;
+detail::Regles ReglesCART(bool regrouperEspeces, const std::vector<std::int32_t>& caracteres,
+                          const std::vector<double>& ecarts) {
+    return {regrouperEspeces, ecarts, detail::CaracteresFixes{caracteres}};
 }
 
 }  // namespace
@@ -27,14 +23,14 @@ double Gini(const ListeSpecimens& Specimens) {
 void MeilleurSplit(const ListeSpecimens& Specimens, std::int32_t& IndexCaractere, double& MeilleurSeuil,
                    bool regrouperEspeces, const std::vector<std::int32_t>& caracteresOK,
                    const std::vector<double>& MinEcarts) {
-    detail::ChercherSplit(Specimens, caracteresOK, OptionsCART(regrouperEspeces, caracteresOK, MinEcarts),
-                          IndexCaractere, MeilleurSeuil);
+    detail::ChercherSplit<detail::CritereGini>(Specimens, ReglesCART(regrouperEspeces, caracteresOK, MinEcarts),
+                                               IndexCaractere, MeilleurSeuil);
 }
 
 PNoeud ConstruireArbreCART(const ListeSpecimens& Specimens, std::int32_t ProfMax, bool regrouperEspeces,
                            const std::vector<std::int32_t>& caracteresok, const std::vector<double>& minecarts) {
-    const auto options = OptionsCART(regrouperEspeces, caracteresok, minecarts);
-    return detail::Construire(Specimens, ProfMax, options);
+    return detail::Construire<detail::CritereGini>(Specimens, ProfMax,
+                                                   ReglesCART(regrouperEspeces, caracteresok, minecarts));
 }
 
 }  // namespace morvane::tree

@@ -93,6 +93,26 @@ inline const std::vector<Methode>& Methodes() {
     return m;
 }
 
+// Both split searches behind the same call.
+struct Recherche {
+    const char* nom;
+    std::function<void(const ListeSpecimens&, bool regrouper, const std::vector<std::int32_t>& caracteres,
+                       const std::vector<double>& ecarts, std::int32_t& IndexCaractere, double& Seuil)>
+        chercher;
+};
+
+inline const std::vector<Recherche>& Recherches() {
+    static const std::vector<Recherche> r{
+        {"MeilleurSplit",
+         [](const ListeSpecimens& l, bool regrouper, const std::vector<std::int32_t>& c, const std::vector<double>& e,
+            std::int32_t& idx, double& seuil) { MeilleurSplit(l, idx, seuil, regrouper, c, e); }},
+        {"MeilleurSplitC45",
+         [](const ListeSpecimens& l, bool regrouper, const std::vector<std::int32_t>& c, const std::vector<double>& e,
+            std::int32_t& idx, double& seuil) { MeilleurSplitC45(l, c, regrouper, idx, seuil, e); }},
+    };
+    return r;
+}
+
 using morvane::essai::MessageDe;
 
 }  // namespace morvane::tree::essai

@@ -59,15 +59,6 @@ TEST(GainRatio, Valeurs) {
     }
 }
 
-TEST(MeilleurSplitC45, RienDAdmissible) {
-    const auto t = Table({{"A", {1}}, {"B", {1}}});
-    std::int32_t idx = 7;
-    double seuil = 7;
-    MeilleurSplitC45(dataset::Liste(t), {0}, false, idx, seuil, {0.1});
-    EXPECT_EQ(idx, -1);
-    EXPECT_EQ(seuil, 0);
-}
-
 TEST(MeilleurSplitC45, EgaliteTrancheeParLOrdreDuDictionnaire) {
     // c0 puts one A and two C on the left, c1 one D and two C: the same gain ratio in exact
     // arithmetic. Summed in the map's walk (C, A, D) c1 scores one bit higher and wins;

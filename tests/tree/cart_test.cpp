@@ -35,15 +35,6 @@ TEST(Gini, Valeurs) {
     }
 }
 
-TEST(MeilleurSplit, RienDAdmissible) {
-    const auto t = Table({{"A", {1}}, {"B", {1}}});
-    std::int32_t idx = 7;
-    double seuil = 7;
-    MeilleurSplit(dataset::Liste(t), idx, seuil, false, {0}, {0.1});
-    EXPECT_EQ(idx, -1);
-    EXPECT_EQ(seuil, 0);
-}
-
 TEST(MeilleurSplit, EgaliteTrancheeParLOrdreDuDictionnaire) {
     // c0 puts one A, three D and one C on the left, c1 three A, one D and one C: the same
     // impurity in exact arithmetic. Summed in the map's walk (C, A, D), c1's sides end one

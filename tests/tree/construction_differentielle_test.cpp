@@ -2,9 +2,11 @@
 // tables full of ties: the same trees node for node (thresholds bit for bit), or the same error.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -147,57 +149,67 @@ CasGenere Generer(std::uint32_t graine) {
     return c;
 }
 
-// The fast and literal answers of every routine for one case; empty when they agree.
-std::string Comparer(const CasGenere& c) {
+// The fast builders' trees (or errors) for one case, and where the literal routines
+// disagree with the fast ones (empty when they all agree).
+struct Comparaison {
+    std::string cart, c45;
+    std::string ecart;
+};
+
+Comparaison Comparer(const CasGenere& c) {
     const ListeSpecimens l = dataset::Liste(c.table);
-    const auto cart = Resultat([&] { return ConstruireArbreCART(l, c.ProfMax, c.regrouper, c.caracteres, c.ecarts); });
+    Comparaison r;
+    r.cart = Resultat([&] { return ConstruireArbreCART(l, c.ProfMax, c.regrouper, c.caracteres, c.ecarts); });
     const auto cartRef =
         Resultat([&] { return reference::ConstruireArbreCART(l, c.ProfMax, c.regrouper, c.caracteres, c.ecarts); });
-    if (cart != cartRef) return "CART\nrapide:\n" + cart + "littéral:\n" + cartRef;
-    const auto c45 = Resultat([&] { return ConstruireArbreC45(l, c.ProfMax, c.regrouper, c.ecarts, c.nombreNoms); });
+    r.c45 = Resultat([&] { return ConstruireArbreC45(l, c.ProfMax, c.regrouper, c.ecarts, c.nombreNoms); });
     const auto c45Ref =
         Resultat([&] { return reference::ConstruireArbreC45(l, c.ProfMax, c.regrouper, c.ecarts, c.nombreNoms); });
-    if (c45 != c45Ref) return "C4.5\nrapide:\n" + c45 + "littéral:\n" + c45Ref;
+    if (r.cart != cartRef) {
+        r.ecart = "CART\nrapide:\n" + r.cart + "littéral:\n" + cartRef;
+        return r;
+    }
+    if (r.c45 != c45Ref) {
+        r.ecart = "C4.5\nrapide:\n" + r.c45 + "littéral:\n" + c45Ref;
+        return r;
+    }
 
     const auto split =
         ResultatSplit([&](std::int32_t& i, double& s) { MeilleurSplit(l, i, s, c.regrouper, c.caracteres, c.ecarts); });
     const auto splitRef = ResultatSplit(
         [&](std::int32_t& i, double& s) { reference::MeilleurSplit(l, i, s, c.regrouper, c.caracteres, c.ecarts); });
-    if (split != splitRef) return "MeilleurSplit rapide " + split + ", littéral " + splitRef;
     const auto splitC45 = ResultatSplit(
         [&](std::int32_t& i, double& s) { MeilleurSplitC45(l, c.caracteres, c.regrouper, i, s, c.ecarts); });
     const auto splitC45Ref = ResultatSplit(
         [&](std::int32_t& i, double& s) { reference::MeilleurSplitC45(l, c.caracteres, c.regrouper, i, s, c.ecarts); });
-    if (splitC45 != splitC45Ref) return "MeilleurSplitC45 rapide " + splitC45 + ", littéral " + splitC45Ref;
-
-    if (Bits(Gini(l)) != Bits(reference::Gini(l)) && !l.empty()) return "Gini";
-    if (Bits(Entropie(l)) != Bits(reference::Entropie(l))) return "Entropie";
     const std::size_t moitie = l.size() / 2;
     const ListeSpecimens g(l.begin(), l.begin() + static_cast<std::ptrdiff_t>(moitie)),
         d(l.begin() + static_cast<std::ptrdiff_t>(moitie), l.end());
-    if (!l.empty() && Bits(GainRatio(l, g, d)) != Bits(reference::GainRatio(l, g, d))) return "GainRatio";
-    return "";
+    if (split != splitRef)
+        r.ecart = "MeilleurSplit rapide " + split + ", littéral " + splitRef;
+    else if (splitC45 != splitC45Ref)
+        r.ecart = "MeilleurSplitC45 rapide " + splitC45 + ", littéral " + splitC45Ref;
+    else if (!l.empty() && Bits(Gini(l)) != Bits(reference::Gini(l)))
+        r.ecart = "Gini";
+    else if (Bits(Entropie(l)) != Bits(reference::Entropie(l)))
+        r.ecart = "Entropie";
+    else if (!l.empty() && Bits(GainRatio(l, g, d)) != Bits(reference::GainRatio(l, g, d)))
+        r.ecart = "GainRatio";
+    return r;
 }
 
 TEST(ConstructionDifferentielle, TablesGenereesAvecEgalites) {
     int ecarts = 0, arbres = 0, erreurs = 0;
     for (int graine = 1; graine <= nombreDeTables; ++graine) {
-        const CasGenere c = Generer(static_cast<std::uint32_t>(graine));
-        const std::string ecart = Comparer(c);
+        const Comparaison r = Comparer(Generer(static_cast<std::uint32_t>(graine)));
         // The seed replays the case: Generer(graine).
-        if (!ecart.empty()) {
-            ADD_FAILURE() << "graine " << graine << " : " << ecart;
+        if (!r.ecart.empty()) {
+            ADD_FAILURE() << "graine " << graine << " : " << r.ecart;
             if (++ecarts >= 5) break;
         }
-        for (const auto& r :
-             {Resultat([&] {
-                  return ConstruireArbreCART(dataset::Liste(c.table), c.ProfMax, c.regrouper, c.caracteres, c.ecarts);
-              }),
-              Resultat([&] {
-                  return ConstruireArbreC45(dataset::Liste(c.table), c.ProfMax, c.regrouper, c.ecarts, c.nombreNoms);
-              })}) {
-            if (r.rfind("erreur", 0) == 0) ++erreurs;
-            if (r[0] == 'T') ++arbres;
+        for (const std::string* arbre : {&r.cart, &r.c45}) {
+            if (arbre->rfind("erreur", 0) == 0) ++erreurs;
+            if ((*arbre)[0] == 'T') ++arbres;
         }
     }
     // The cases do reach trees with tests, and errors, not only leaves.
@@ -205,6 +217,46 @@ TEST(ConstructionDifferentielle, TablesGenereesAvecEgalites) {
     EXPECT_GT(erreurs, nombreDeTables / 20);
     EXPECT_LT(erreurs, nombreDeTables / 2);
     std::printf("%d arbres avec un test, %d erreurs sur %d tables\n", arbres, erreurs, 2 * nombreDeTables);
+}
+
+// Values at the largest finite double, where a side's bound is -1 as for no value at all:
+// the generated cases with some values moved there, and the tables where that bound alone
+// decides (a side whose values are all the largest double, or all its negative).
+TEST(ConstructionDifferentielle, ValeursAuPlusGrandDouble) {
+    constexpr double M = std::numeric_limits<double>::max();
+    std::vector<CasGenere> cas;
+    for (const double gauche : {1.0, -5.0, -1.05, -M}) {
+        for (const double droite : {M, -0.95, -0.85, 5.0}) {
+            if (!(gauche < droite)) continue;
+            CasGenere c;
+            for (int i = 0; i < 10; ++i)
+                c.table.push_back(TSpecimen{i < 7 ? "A a" : "B b", {i < 7 ? gauche : droite, 0, 0}, i + 2});
+            c.ecarts = {0.1, 0.1, 0.1};
+            c.caracteres = {0, 1, 2};
+            c.nombreNoms = 3;
+            cas.push_back(c);
+        }
+    }
+    std::mt19937 gen(11);
+    for (int graine = 1; graine <= nombreDeTables / 8; ++graine) {
+        CasGenere c = Generer(static_cast<std::uint32_t>(graine));
+        static const double extremes[] = {M, -M, std::nextafter(M, 0), -std::nextafter(M, 0)};
+        for (TSpecimen& s : c.table)
+            for (double& v : s.caracteres)
+                if (v != -1 && std::uniform_int_distribution<int>(0, 5)(gen) == 0)
+                    v = extremes[std::uniform_int_distribution<int>(0, 3)(gen)];
+        cas.push_back(std::move(c));
+    }
+    int ecarts = 0, arbres = 0;
+    for (std::size_t i = 0; i < cas.size(); ++i) {
+        const Comparaison r = Comparer(cas[i]);
+        if (!r.ecart.empty()) {
+            ADD_FAILURE() << "cas " << i << " : " << r.ecart;
+            if (++ecarts >= 5) break;
+        }
+        arbres += (r.cart[0] == 'T') + (r.c45[0] == 'T');
+    }
+    EXPECT_GT(arbres, static_cast<int>(cas.size()) / 4);
 }
 
 // The replayed slot layout walks the keys as the map itself does, through its growths
@@ -231,7 +283,7 @@ TEST(ConstructionDifferentielle, OrdreDeParcoursCommeLeDictionnaire) {
         }
         std::vector<std::int32_t> ordre;
         detail::OrdreDeParcours parcours;
-        parcours.Calculer(ordreInsertion, hashes.data(), ordre);
+        parcours.Calculer(ordreInsertion, hashes, ordre);
         std::vector<std::string> attendu, obtenu;
         dico.Parcourir([&](const std::string& c, int) { attendu.push_back(c); });
         for (const std::int32_t i : ordre) obtenu.push_back(distinctes[static_cast<std::size_t>(i)]);

@@ -4,7 +4,9 @@
 
 #include <pthread.h>
 
+#include <cmath>
 #include <exception>
+#include <limits>
 #include <functional>
 #include <optional>
 
@@ -94,6 +96,37 @@ TEST(Construction, SeuilsRepetesEtEgalites) {
     });
 }
 
+// No admissible test: both searches answer -1 and 0, whatever their outputs held.
+TEST(Recherche, RienDAdmissible) {
+    const struct {
+        const char* nom;
+        std::vector<Ligne> lignes;
+        bool regrouper;
+        std::vector<std::int32_t> caracteres;
+        std::vector<double> ecarts;
+    } cas[] = {
+        {"une seule valeur", {{"A", {1}}, {"B", {1}}}, false, {0}, {0.1}},
+        {"chaque coupe partage A", {{"A", {1}}, {"B", {2}}, {"A", {3}}}, true, {0}, {0.1}},
+        {"écart trop grand", {{"A", {1}}, {"B", {2}}}, false, {0}, {5}},
+        {"aucune valeur connue", {{"A", {X}}, {"B", {X}}}, false, {0}, {0.1}},
+        {"aucun caractère", {{"A", {1}}, {"B", {2}}}, false, {}, {0.1}},
+        {"liste vide", {}, false, {0}, {0.1}},
+    };
+    for (const auto& c : cas) {
+        const auto t = Table(c.lignes);
+        for (const Recherche& r : Recherches()) {
+            SCOPED_TRACE(std::string(c.nom) + " / " + r.nom);
+            std::int32_t idx = 7;
+            double seuil = 7;
+            r.chercher(dataset::Liste(t), c.regrouper, c.caracteres, c.ecarts, idx, seuil);
+            EXPECT_EQ(idx, -1);
+            EXPECT_EQ(seuil, 0);
+        }
+    }
+}
+
+constexpr double M = std::numeric_limits<double>::max();
+
 TEST(Construction, Ecart) {
     struct {
         double gauche, droite, ecart;
@@ -109,6 +142,17 @@ TEST(Construction, Ecart) {
         {-3, -2.5, 0.5, false},
         {1, 1.0000000000000002, 0, true},  // a zero gap never rejects
         {0.30000000000000004, 0.3000000000000001, 0, true},
+        // A side whose values all lie at the largest finite double (or beyond) in the
+        // bound's direction has the bound -1, as for no value at all.
+        {1, M, 0.1, false},
+        {1, std::numeric_limits<double>::infinity(), 0.1, false},
+        {-1.05, M, 0.1, false},
+        {-1.5, M, 0.1, true},
+        {-M, -0.95, 0.1, false},
+        {-M, -0.85, 0.1, true},
+        {-M, M, 0.1, false},
+        {1, std::nextafter(M, 0), 0.1, true},
+        {-std::nextafter(M, 0), -0.95, 0.1, true},
     };
     for (const auto& c : cas) {
         const auto t = Table({{"A", {c.gauche}}, {"B", {c.droite}}});
@@ -119,6 +163,25 @@ TEST(Construction, Ecart) {
             EXPECT_EQ(!arbre->IsFeuille, c.coupe);
         }
     }
+}
+
+// Seven specimens of one species and three of another, 0 and 0 on the last two characters:
+// only the first can cut, and only if the gap test passes.
+std::vector<Ligne> SeptContreTrois(double a, double b) {
+    std::vector<Ligne> lignes;
+    for (int i = 0; i < 10; ++i) lignes.push_back({i < 7 ? "A a" : "B b", {i < 7 ? a : b, 0, 0}});
+    return lignes;
+}
+
+TEST(Construction, BornesAuPlusGrandDouble) {
+    const std::vector<double> e{0.1, 0.1, 0.1};
+    Verifier({
+        {"la droite toute au plus grand double: borne -1", SeptContreTrois(1, M), e, 1000, true, "A a"},
+        {"sans regroupement non plus", SeptContreTrois(1, M), e, 1000, false, "A a"},
+        {"la gauche toute à son opposé: borne -1", SeptContreTrois(-M, -0.95), e, 1000, true, "A a"},
+        {"au-delà de -1 plus l'écart, la coupe passe", SeptContreTrois(-M, -0.85), e, 1000, true,
+         "c0<=-1.7976931348623157e+308(A a,B b)"},
+    });
 }
 
 TEST(Construction, PlacementDesSpecimensNonMesures) {

@@ -44,6 +44,26 @@ TEST(HashEspece, UnitesUtf16PetitBoutisteSur31BitsPlusUn) {
     EXPECT_EQ(HashEspece("\xC3\xA9"), ((hashlittle(e, 2, 0) & 0x7FFFFFFFU) + 1) & 0x7FFFFFFFU);
 }
 
+// ASCII labels up to 64 bytes take a shortcut past the UTF-16 conversion: the same hash on
+// both sides of each limit.
+TEST(HashEspece, MemeHachageAvecOuSansRaccourci) {
+    const struct {
+        std::string utf8;
+        std::u16string unites;
+    } cas[] = {
+        {std::string(64, 'a'), std::u16string(64, u'a')},
+        {std::string(65, 'a'), std::u16string(65, u'a')},
+        {"\x7F", u"\x7F"},
+        {"Rosa \xC3\xA9glantier", u"Rosa \u00E9glantier"},
+        {std::string(63, 'a') + "\xC3\xA9", std::u16string(63, u'a') + u"\u00E9"},
+        {"\xF0\x9F\x8C\xB9", u"\U0001F339"},  // a surrogate pair
+    };
+    for (const auto& c : cas) {
+        const std::uint32_t h = hashlittle(c.unites.data(), 2 * c.unites.size(), 0);
+        EXPECT_EQ(HashEspece(c.utf8), ((h & 0x7FFFFFFFU) + 1) & 0x7FFFFFFFU) << c.utf8;
+    }
+}
+
 // The walk visits slots in order, which is neither insertion nor alphabetical order.
 std::vector<std::string> ordreDeParcours(const std::vector<std::string>& cles) {
     DictionnaireEspeces<int> d;

@@ -1,11 +1,15 @@
-// The split criteria, each formula written once: Gini and entropy from species counts
-// in the species-count map's walk order, the weighted Gini and the gain ratio of a cut.
+// The split criteria, Gini and gain ratio: their formulas, each written once in the order
+// the scores are specified in, and one type per criterion for the sweep, holding its running
+// species counts, its cheap bound, its exact score and its rule for a better score.
 #pragma once
 
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dataset/specimen.h"
@@ -13,8 +17,11 @@
 
 namespace morvane::tree::detail {
 
-// The specimens counted per label in a species-count map, the counts in its walk order,
-// which fixes the order of the terms, hence the last bits of the sums below.
+// ---------------------------------------------------------------------------------------
+// The formulas. Terms are summed in the species-count map's walk order, which fixes the
+// last bits of a score and so which of two equally good cuts wins.
+
+// The specimens counted per label in a species-count map, the counts in its walk order.
 inline std::vector<std::int32_t> ComptesEnOrdre(const dataset::ListeSpecimens& Specimens) {
     DictionnaireEspeces<std::int32_t> Counts;
     for (const dataset::TSpecimen* s : Specimens) ++Counts.Obtenir(s->espece, 0);
@@ -23,8 +30,8 @@ inline std::vector<std::int32_t> ComptesEnOrdre(const dataset::ListeSpecimens& S
     return comptes;
 }
 
-// 1 - sum of (count / n)^2, terms in the order given (the map's walk order).
-inline double GiniDesComptes(const std::vector<std::int32_t>& comptesEnOrdre, double n) {
+// 1 - sum of (count / n)^2, terms in the order given.
+inline double GiniDesComptes(std::span<const std::int32_t> comptesEnOrdre, double n) {
     double sum = 0;
     for (const std::int32_t count : comptesEnOrdre) {
         const double q = count / n;
@@ -36,8 +43,8 @@ inline double GiniDesComptes(const std::vector<std::int32_t>& comptesEnOrdre, do
 // p log2(p), the term that the entropy and the split information both subtract.
 inline double Terme(double p) { return p * std::log(p) / std::log(2.0); }
 
-// -sum of p log2(p), p = count / total, terms in the order given (the map's walk order).
-inline double EntropieDesComptes(const std::vector<std::int32_t>& comptesEnOrdre, double total) {
+// -sum of p log2(p), p = count / total, terms in the order given.
+inline double EntropieDesComptes(std::span<const std::int32_t> comptesEnOrdre, double total) {
     double Result = 0;
     for (const std::int32_t count : comptesEnOrdre) {
         const double p = count / total;
@@ -52,7 +59,8 @@ inline double GiniPondere(double giniG, double giniD, std::size_t tailleG, std::
     return (static_cast<double>(tailleG) * giniG + static_cast<double>(tailleD) * giniD) / total;
 }
 
-// Entropy of S minus the sides' entropies weighted over the whole node |S|.
+// Entropy of S minus the sides' entropies weighted over the whole node |S|: specimens of S
+// in neither side (no value for the character) take their share of the weight with them.
 inline double GainDe(double entropieTotale, double entropie1, double entropie2, std::size_t nS, std::size_t n1,
                      std::size_t n2) {
     const double taille = static_cast<double>(nS);
@@ -74,5 +82,215 @@ inline double RatioDe(double gain, double terme1, double terme2) {
     splitInfo = splitInfo - terme2;
     return splitInfo == 0 ? 0 : gain / splitInfo;
 }
+
+// ---------------------------------------------------------------------------------------
+// The criteria as the sweep uses them. The sweep moves the node's known specimens from
+// Droite to Gauche in ascending order of the character's value; a criterion keeps, per
+// species of the node (numbered 0..k-1), its counts on each side and sums from which a
+// bound of the score costs O(1), where the exact score costs O(species).
+//
+// Error margins are in units of u = 2^-53, the unit roundoff of a double. m non-negative
+// terms, each within e of its exact value relatively, summed with m - 1 roundings, give a
+// sum within x + x^2 of the exact one relatively, x = e + (m - 1) u (while x <= 1/2).
+
+inline constexpr double u = 0x1p-53;
+
+enum class Cote { Gauche, Droite };
+
+// Counts per species on each side, and how many species each side holds.
+class ComptesDesCotes {
+public:
+    // Everything on Droite: comptes[l] specimens of species l.
+    void Preparer(std::span<const std::int32_t> comptes) {
+        m_g.assign(comptes.size(), 0);
+        m_d.assign(comptes.begin(), comptes.end());
+        m_especesG = 0;
+        m_especesD = 0;
+        for (const std::int32_t c : comptes) m_especesD += c > 0;
+    }
+
+    // One specimen of species l crosses to Gauche. Returns its species' counts before (g, d).
+    std::pair<std::int32_t, std::int32_t> Deplacer(std::size_t l) {
+        const std::int32_t g = m_g[l]++, d = m_d[l]--;
+        m_especesG += g == 0;
+        m_especesD -= d == 1;
+        return {g, d};
+    }
+
+    std::int32_t Compte(Cote c, std::size_t l) const { return c == Cote::Gauche ? m_g[l] : m_d[l]; }
+    std::size_t Especes(Cote c) const { return c == Cote::Gauche ? m_especesG : m_especesD; }
+
+private:
+    std::vector<std::int32_t> m_g, m_d;
+    std::size_t m_especesG = 0, m_especesD = 0;
+};
+
+// CART: the sides' Gini impurities weighted by their sizes; the lowest score wins.
+class CritereGini {
+public:
+    // Above every weighted impurity, so the first admissible cut is taken.
+    static constexpr double Depart = std::numeric_limits<double>::max();
+    static bool EstMeilleur(double score, double meilleur) { return score < meilleur; }
+    static double Impurete(std::span<const std::int32_t> comptesEnOrdre, std::size_t taille) {
+        return GiniDesComptes(comptesEnOrdre, static_cast<double>(taille));
+    }
+
+    // Nothing per build or per node: the score depends on the sides alone.
+    struct Tables {
+        explicit Tables(std::size_t) {}
+    };
+    struct Noeud {
+        Noeud(double, std::size_t) {}
+    };
+    explicit CritereGini(const Tables&) {}
+
+    // A new sweep of the node: every known specimen on Droite, comptes[l] of species l.
+    void Preparer(const Noeud&, std::span<const std::int32_t> comptes) {
+        m_comptes.Preparer(comptes);
+        m_carresG = 0;
+        m_carresD = 0;
+        for (const std::int32_t c : comptes) m_carresD += static_cast<std::int64_t>(c) * c;
+    }
+
+    std::pair<std::int32_t, std::int32_t> Deplacer(std::size_t l) {
+        const auto [g, d] = m_comptes.Deplacer(l);
+        m_carresG += 2 * static_cast<std::int64_t>(g) + 1;  // (g + 1)^2 - g^2
+        m_carresD -= 2 * static_cast<std::int64_t>(d) - 1;  // d^2 - (d - 1)^2
+        return {g, d};
+    }
+
+    const ComptesDesCotes& Comptes() const { return m_comptes; }
+
+    // At most the exact score of the current cut: the score's formula (a rounded product,
+    // sum and quotient, each monotone) applied to a lower bound of each side's impurity.
+    double Borne(std::size_t tailleG, std::size_t tailleD) const {
+        return GiniPondere(BorneCote(m_carresG, tailleG, m_comptes.Especes(Cote::Gauche)),
+                           BorneCote(m_carresD, tailleD, m_comptes.Especes(Cote::Droite)), tailleG, tailleD);
+    }
+    static bool PeutGagner(double borne, double meilleur) { return borne < meilleur; }
+
+    double Score(double impureteG, double impureteD, std::size_t tailleG, std::size_t tailleD) const {
+        return GiniPondere(impureteG, impureteD, tailleG, tailleD);
+    }
+
+private:
+    // Below the rounded Gini of a side of n specimens and k species whose squared counts
+    // sum to `carres`. Exactly, Gini = 1 - S, S = carres / n^2 <= 1. Rounded: each term
+    // (c / n)^2 carries the quotient's error twice and the square's once, e = 3u, so
+    // x = (k + 2) u and |S' - S| <= x + x^2; 1 - S' is rounded once more, within u since
+    // 0 <= 1 - S' <= 1: |Gini' - Gini| <= (k + 3) u + ((k + 2) u)^2.
+    // The bound: carres and n^2 < 2^62 are exact in a long double, the quotient and the
+    // difference within 2^-64 each, the conversion to double within u, and subtracting the
+    // margin rounds up by at most u. A margin of (k + 5) u + 2^-63 + ((k + 2) u)^2 suffices.
+    static double BorneCote(std::int64_t carres, std::size_t n, std::size_t k) {
+        const long double t = static_cast<long double>(n);
+        const long double exacte = 1.0L - static_cast<long double>(carres) / (t * t);
+        const double x = static_cast<double>(k + 2) * u;
+        return static_cast<double>(exacte) - (static_cast<double>(k + 6) * u + x * x);
+    }
+
+    ComptesDesCotes m_comptes;
+    std::int64_t m_carresG = 0, m_carresD = 0;  // sums of squared counts per side
+};
+
+// C4.5: the gain ratio, entropies in bits, weights over the whole node; the highest wins.
+class CritereRatioDeGain {
+public:
+    // Below every gain ratio, so the first admissible cut is taken.
+    static constexpr double Depart = -1;
+    static bool EstMeilleur(double score, double meilleur) { return score > meilleur; }
+    static double Impurete(std::span<const std::int32_t> comptesEnOrdre, std::size_t taille) {
+        return EntropieDesComptes(comptesEnOrdre, static_cast<double>(taille));
+    }
+
+    // Tables shared by every sweep of one build: c ln c in fixed point and ln c, c = 0..n.
+    // The running sums of c ln c then stay exact integers: the bound carries no drift
+    // however many specimens move.
+    struct Tables {
+        explicit Tables(std::size_t n) : cLnC(n + 1), ln(n + 1) {
+            for (std::size_t c = 0; c <= n; ++c) {
+                const long double lc = c == 0 ? 0.0L : std::log(static_cast<long double>(c));
+                ln[c] = lc;
+                cLnC[c] = static_cast<__int128>(std::ldexp(static_cast<long double>(c) * lc, 64));
+            }
+        }
+        std::vector<__int128> cLnC;  // c ln c × 2^64, truncated
+        std::vector<long double> ln;
+    };
+
+    // The node: S of the gain (its entropy, unmeasured specimens included, and its size)
+    // and the split information's terms, which depend on the sides' sizes only:
+    // termes[t] = TermeDeSeparation(t, n), t = 0..n, once per node.
+    struct Noeud {
+        Noeud(double entropie, std::size_t n) : entropie(entropie), n(n), termes(n + 1) {
+            for (std::size_t t = 0; t <= n; ++t) termes[t] = TermeDeSeparation(t, n);
+        }
+        double entropie;
+        std::size_t n;
+        std::vector<double> termes;
+    };
+
+    explicit CritereRatioDeGain(const Tables& tables) : m_tables(tables) {}
+
+    // A new sweep of the node: every known specimen on Droite, comptes[l] of species l.
+    void Preparer(const Noeud& noeud, std::span<const std::int32_t> comptes) {
+        m_noeud = &noeud;
+        m_comptes.Preparer(comptes);
+        m_cLnCG = 0;
+        m_cLnCD = 0;
+        for (const std::int32_t c : comptes) m_cLnCD += m_tables.cLnC[static_cast<std::size_t>(c)];
+    }
+
+    std::pair<std::int32_t, std::int32_t> Deplacer(std::size_t l) {
+        const auto [g, d] = m_comptes.Deplacer(l);
+        const auto& t = m_tables.cLnC;
+        m_cLnCG += t[static_cast<std::size_t>(g) + 1] - t[static_cast<std::size_t>(g)];
+        m_cLnCD += t[static_cast<std::size_t>(d) - 1] - t[static_cast<std::size_t>(d)];
+        return {g, d};
+    }
+
+    const ComptesDesCotes& Comptes() const { return m_comptes; }
+
+    // At least the exact score of the current cut: the score's formula (rounded operations,
+    // each monotone: the gain falls as a side's entropy rises, the ratio rises with the gain)
+    // applied to a lower bound of each side's entropy.
+    double Borne(std::size_t tailleG, std::size_t tailleD) const {
+        const double gain =
+            GainDe(m_noeud->entropie, BorneCote(m_cLnCG, tailleG, m_comptes.Especes(Cote::Gauche)),
+                   BorneCote(m_cLnCD, tailleD, m_comptes.Especes(Cote::Droite)), m_noeud->n, tailleG, tailleD);
+        return RatioDe(gain, m_noeud->termes[tailleG], m_noeud->termes[tailleD]);
+    }
+    static bool PeutGagner(double borne, double meilleur) { return borne > meilleur; }
+
+    double Score(double entropieG, double entropieD, std::size_t tailleG, std::size_t tailleD) const {
+        return RatioDe(GainDe(m_noeud->entropie, entropieG, entropieD, m_noeud->n, tailleG, tailleD),
+                       m_noeud->termes[tailleG], m_noeud->termes[tailleD]);
+    }
+
+private:
+    // Below the rounded entropy (bits) of a side of n specimens and k species whose c ln c
+    // sum to cLnC. Exactly, H = sum of h_i, h_i = -p_i log2 p_i, p_i = c_i / n. Rounded:
+    // p_i is within u relatively, so ln p_i within u absolutely; log (glibc, under one ulp)
+    // adds 2u relatively, the product u, log(2) 2u and the quotient u: each term is within
+    // 7u h_i + u p_i / ln 2. Subtracted with k - 1 roundings, x = (k + 6) u:
+    // |H' - H| <= (x + x^2) H + 1.45 u + x^2 (the p_i sum to 1).
+    // The bound: the k truncated c ln c (2^-64 each, over n >= k), their long double
+    // rounding and the logarithms leave the nats within 2^-56.5 (ln n < 21.5), the bits
+    // within u / 8; the conversion to double adds u H, subtracting the margin M rounds up by
+    // at most u (H + M). M = (k + 9) u H + 2u + x^2 (H + 1) suffices.
+    double BorneCote(__int128 cLnC, std::size_t n, std::size_t k) const {
+        const long double t = static_cast<long double>(n);
+        const long double nats = m_tables.ln[n] - std::ldexp(static_cast<long double>(cLnC), -64) / t;
+        const double h = static_cast<double>(nats / std::log(2.0L));
+        const double x = static_cast<double>(k + 6) * u;
+        const double H = std::fabs(h);
+        return h - ((static_cast<double>(k + 9) * H + 2) * u + x * x * (H + 1));
+    }
+
+    const Tables& m_tables;
+    const Noeud* m_noeud = nullptr;  // the node of the current sweep
+    ComptesDesCotes m_comptes;
+    __int128 m_cLnCG = 0, m_cLnCD = 0;  // sums of c ln c per side, fixed point
+};
 
 }  // namespace morvane::tree::detail

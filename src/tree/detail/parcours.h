@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace morvane::tree::detail {
@@ -14,7 +15,7 @@ class OrdreDeParcours {
 public:
     // `cles` holds distinct key indices in insertion order, `hashes[c]` the map's hash of
     // key c. On return `ordre` holds the same indices in slot order.
-    void Calculer(const std::vector<std::int32_t>& cles, const std::uint32_t* hashes,
+    void Calculer(std::span<const std::int32_t> cles, std::span<const std::uint32_t> hashes,
                   std::vector<std::int32_t>& ordre) {
         m_cases.clear();
         std::size_t seuil = 0;
@@ -36,7 +37,7 @@ private:
     }
 
     // Returns the new growth threshold.
-    std::size_t agrandir(const std::uint32_t* hashes) {
+    std::size_t agrandir(std::span<const std::uint32_t> hashes) {
         const std::size_t l = m_cases.empty() ? 4 : 2 * m_cases.size();
         m_anciennes.assign(l, -1);
         m_anciennes.swap(m_cases);

@@ -1,0 +1,57 @@
+// The specimens of one build with their labels interned, and the species counts of a list
+// in the species-count map's walk order, worked out without a string-keyed map.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "dataset/specimen.h"
+#include "tree/detail/parcours.h"
+
+namespace morvane::tree::detail {
+
+// A list of the build's specimens, as indices into its input list, in list order: every
+// walk order depends on that order.
+using Liste = std::vector<std::int32_t>;
+
+// Each label hashed once and numbered in first-appearance order (its species id): nothing
+// after this hashes or compares a string.
+struct EspecesInternees {
+    explicit EspecesInternees(const dataset::ListeSpecimens& specimens);
+
+    // The whole input list.
+    Liste Tous() const;
+
+    const dataset::ListeSpecimens& specimens;
+    std::vector<std::int32_t> espece;        // species id of each specimen
+    std::vector<char> aUneValeur;            // HasCaractereConnu of each specimen
+    std::vector<std::uint32_t> hash;         // HashEspece of each species id
+    std::vector<const std::string*> label;   // the label of each species id
+};
+
+// The species of a list with their counts, in the walk order of a species-count map filled
+// in list order.
+class ComptageEnOrdre {
+public:
+    explicit ComptageEnOrdre(const EspecesInternees& especes) : m_especes(especes), m_compte(especes.hash.size()) {}
+
+    // Counts the lists one after the other, as one list.
+    void Compter(std::span<const Liste* const> listes);
+    void Compter(const Liste& liste) {
+        const Liste* l[] = {&liste};
+        Compter(l);
+    }
+
+    std::span<const std::int32_t> Especes() const { return m_ordre; }   // species ids
+    std::span<const std::int32_t> Comptes() const { return m_comptes; }  // their counts
+
+private:
+    const EspecesInternees& m_especes;
+    OrdreDeParcours m_parcours;
+    std::vector<std::int32_t> m_compte, m_apparition, m_ordre, m_comptes;
+};
+
+}  // namespace morvane::tree::detail
