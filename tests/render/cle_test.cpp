@@ -39,15 +39,6 @@ std::vector<TSpecimen> TableQuatreCouplets() {
         {{"Rosa a", {1, 0.5}}, {"Rosa b", {2, 1.5}}, {"Rosa c", {3, 3}}, {"Rosa d", {5, 4}}, {"Rosa e", {6, 6}}});
 }
 
-// B is not measured on Largeur and leaves at couplet 1.
-std::vector<TSpecimen> TableAbandon() {
-    return Table({{"Rosa alba", {1, 1}}, {"Rosa canina", {9, X}}, {"Rosa canina", {5, 4}}, {"Rosa gallica", {6, 5}}});
-}
-PNoeud ArbreAbandon() {
-    return NoeudTest(1, 2, NoeudTest(0, 0, Feuille("Rosa arvensis"), Feuille("Rosa alba")),
-                NoeudTest(0, 5, Feuille("Rosa canina"), Feuille("Rosa gallica")));
-}
-
 TEST(ArbreToCleBotanique, ExemplesComplets) {
     const PNoeud roses = ArbreRoses();
     const PNoeud quatre = ArbreQuatreCouplets();

@@ -69,6 +69,17 @@ inline PNoeud ArbreRoses() {
     return NoeudTest(0, 3.0, Feuille("Rosa alba"), NoeudTest(1, 1.1, Feuille("Rosa canina"), Feuille("Rosa gallica")));
 }
 
+// Largeur <= 2 ? (Longueur <= 0 ? Rosa arvensis : Rosa alba) : (Longueur <= 5 ? Rosa canina : Rosa gallica)
+// B (the second line) is not measured on Largeur: it leaves at the root (couplet 1), so
+// neither its Longueur 9 nor its missing Largeur shows below.
+inline std::vector<TSpecimen> TableAbandon() {
+    return Table({{"Rosa alba", {1, 1}}, {"Rosa canina", {9, X}}, {"Rosa canina", {5, 4}}, {"Rosa gallica", {6, 5}}});
+}
+inline PNoeud ArbreAbandon() {
+    return NoeudTest(1, 2, NoeudTest(0, 0, Feuille("Rosa arvensis"), Feuille("Rosa alba")),
+                     NoeudTest(0, 5, Feuille("Rosa canina"), Feuille("Rosa gallica")));
+}
+
 using morvane::essai::MessageDe;
 
 }  // namespace morvane::render::essai

@@ -41,17 +41,6 @@ const std::string ListingRosesEtendueEquivalents =
     "\r\n\t-> Poils dans [7, 8]"
     "\r\n\t\tRosa gallica";
 
-// Largeur <= 2 ? (Longueur <= 0 ? Rosa arvensis : Rosa alba) : (Longueur <= 5 ? Rosa canina : Rosa gallica)
-// B is not measured on Largeur: it leaves at the root, so neither its Longueur 9 nor
-// its missing Largeur shows below.
-std::vector<TSpecimen> TableAbandon() {
-    return Table({{"Rosa alba", {1, 1}}, {"Rosa canina", {9, X}}, {"Rosa canina", {5, 4}}, {"Rosa gallica", {6, 5}}});
-}
-PNoeud ArbreAbandon() {
-    return NoeudTest(1, 2, NoeudTest(0, 0, Feuille("Rosa arvensis"), Feuille("Rosa alba")),
-                NoeudTest(0, 5, Feuille("Rosa canina"), Feuille("Rosa gallica")));
-}
-
 TEST(ArbreToString, ExemplesComplets) {
     const PNoeud roses = ArbreRoses();
     const PNoeud abandon = ArbreAbandon();
