@@ -57,7 +57,7 @@ private:
         m_apparition.clear();
         for (const std::int32_t i : liste)
             if (m_compte[m_espece[i]]++ == 0) m_apparition.push_back(m_espece[i]);
-        m_parcours.Calculer(m_apparition, m_hash.data(), m_ordre);
+        m_parcours.Calculer(m_apparition, m_hash, m_ordre);
         m_comptes.clear();
         for (const std::int32_t e : m_ordre) m_comptes.push_back(m_compte[e]);
         for (const std::int32_t e : m_apparition) m_compte[e] = 0;
