@@ -8,6 +8,9 @@ namespace morvane::ui {
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("Morvane"));
+    setApplicationVersion(QStringLiteral(MORVANE_VERSION));
+    // The desktop entry's name: the desktop gives the window that entry's icon.
+    setDesktopFileName(QStringLiteral(MORVANE_ID));
     // Debian's qt6-translations-l10n; without it Qt's dialogs stay in English.
     if (m_traductionQt.load(QLocale(QLocale::French, QLocale::France), QStringLiteral("qtbase"), QStringLiteral("_"),
                             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))

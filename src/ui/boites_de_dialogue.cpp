@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QScreen>
+#include <QShowEvent>
 #include <QUrl>
 #include <exception>
 
@@ -17,12 +19,25 @@ namespace {
 
 constexpr auto TitreBoites = "Morvane";
 
+// A box over the active window (it stays above it), but centred on the screen.
+class BoiteCentree : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* evenement) override {
+        QMessageBox::showEvent(evenement);  // the box takes its size here
+        if (const QScreen* ecran = screen())
+            move(ecran->availableGeometry().center() - frameGeometry().center() + pos());
+    }
+};
+
 void afficher(QMessageBox::Icon icone, const std::string& texte) {
     // The messages break their lines with a lone CR ("Erreur : " CR message).
     QString affiche = QString::fromStdString(texte);
     affiche.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     affiche.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QMessageBox boite(icone, QString::fromUtf8(TitreBoites), affiche, QMessageBox::Ok, QApplication::activeWindow());
+    BoiteCentree boite(icone, QString::fromUtf8(TitreBoites), affiche, QMessageBox::Ok, QApplication::activeWindow());
     boite.setTextFormat(Qt::PlainText);  // a species label is never markup
     boite.exec();
 }
@@ -38,16 +53,17 @@ void BoitesQt::Message(const std::string& texte) { afficher(QMessageBox::NoIcon,
 
 void BoitesQt::RapportErreur(const std::string& texte) { afficher(QMessageBox::Critical, texte); }
 
-std::optional<std::string> BoitesQt::FichierAOuvrir() {
-    return chemin(QFileDialog::getOpenFileName(QApplication::activeWindow(), QStringLiteral("Ouvrir")));
+std::optional<std::string> BoitesQt::FichierAOuvrir(const std::string& dossier) {
+    return chemin(QFileDialog::getOpenFileName(QApplication::activeWindow(), QStringLiteral("Ouvrir"),
+                                               QFile::decodeName(dossier.c_str())));
 }
 
-std::optional<std::string> BoitesQt::FichierAEnregistrer() {
-    QFileDialog dialogue(QApplication::activeWindow(), QStringLiteral("Enregistrer sous"));
+std::optional<std::string> BoitesQt::FichierAEnregistrer(const std::string& dossier) {
+    QFileDialog dialogue(QApplication::activeWindow(), QStringLiteral("Enregistrer sous"),
+                         QFile::decodeName(dossier.c_str()));
     dialogue.setAcceptMode(QFileDialog::AcceptSave);
     dialogue.setFileMode(QFileDialog::AnyFile);
     dialogue.setDefaultSuffix(QStringLiteral("csv"));
-    dialogue.setOption(QFileDialog::DontConfirmOverwrite);  // an existing file is replaced without asking
     dialogue.selectFile(QStringLiteral("Output.csv"));
     if (dialogue.exec() != QDialog::Accepted || dialogue.selectedFiles().isEmpty()) return std::nullopt;
     return chemin(dialogue.selectedFiles().constFirst());

@@ -17,20 +17,22 @@ public:
     virtual void Message(const std::string& texte) = 0;
     // The error report: stop icon, OK only.
     virtual void RapportErreur(const std::string& texte) = 0;
-    // Nothing when the user cancels.
-    virtual std::optional<std::string> FichierAOuvrir() = 0;
-    virtual std::optional<std::string> FichierAEnregistrer() = 0;
+    // Nothing when the user cancels. The dialogs start in `dossier` (none: Qt's choice).
+    virtual std::optional<std::string> FichierAOuvrir(const std::string& dossier) = 0;
+    virtual std::optional<std::string> FichierAEnregistrer(const std::string& dossier) = 0;
     // The desktop's "open" action; its outcome is not looked at.
     virtual void OuvrirDocument(const std::string& chemin) = 0;
 };
 
-// The real boxes and dialogs of Qt, over the window that is active at the time.
+// The real boxes and dialogs of Qt, over the window that is active at the time; the
+// message boxes centred on the screen.
 class BoitesQt : public BoitesDeDialogue {
 public:
     void Message(const std::string& texte) override;
     void RapportErreur(const std::string& texte) override;
-    std::optional<std::string> FichierAOuvrir() override;
-    std::optional<std::string> FichierAEnregistrer() override;
+    std::optional<std::string> FichierAOuvrir(const std::string& dossier) override;
+    // Qt asks before an existing file is replaced.
+    std::optional<std::string> FichierAEnregistrer(const std::string& dossier) override;
     void OuvrirDocument(const std::string& chemin) override;
 };
 

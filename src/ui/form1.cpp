@@ -1,11 +1,14 @@
 // TForm1, the main window: its controls, and its handlers wired to the program's commands.
 #include "ui/form1.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -13,16 +16,25 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
+#include <QShortcut>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QUrl>
+#include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "app/commande_import.h"
 #include "app/intervalle.h"
 #include "app/sauvegarde.h"
+#include "ui/barre_recherche.h"
+#include "ui/disposition.h"
+#include "ui/documentation.h"
 #include "ui/form2.h"
 #include "ui/police.h"
 
@@ -40,7 +52,26 @@ constexpr const char* LignesMemo1[] = {
     "Une ligne par spécimen.",
 };
 
-constexpr auto NomDocumentation = "Documentation Morvane.pdf";
+// Lines closer together where the font's lines are too tall for every line of the text to
+// show whole in the given height: the fonts that stand in for Tahoma have taller lines,
+// and Memo1 has no scroll bar. A line's top, above its tallest letters, is what is shared.
+class LignesAuPas : public QPlainTextDocumentLayout {
+public:
+    LignesAuPas(QTextDocument* document, int hauteur) : QPlainTextDocumentLayout(document), m_hauteur(hauteur) {}
+
+    QRectF blockBoundingRect(const QTextBlock& bloc) const override {
+        QRectF r = QPlainTextDocumentLayout::blockBoundingRect(bloc);
+        const int lignes = document()->blockCount();
+        if (lignes < 2) return r;
+        // n - 1 steps, then the last line at its own height, end at the bottom.
+        const qreal pas = (m_hauteur - r.height()) / (lignes - 1);
+        if (r.height() > pas) r.setHeight(pas);
+        return r;
+    }
+
+private:
+    int m_hauteur;
+};
 
 template <class Controle>
 Controle* creer(QWidget* parent, const char* nom, QRect geometrie) {
@@ -101,7 +132,9 @@ TForm1::TForm1(dataset::Dataset& ds, BoitesDeDialogue& boites, text::Regional re
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Morvane"));
     setFont(PoliceTahoma(11));
-    setFixedSize(1453, 779);
+    setMinimumSize(TailleParDefaut);
+    resize(TailleParDefaut);
+    setAcceptDrops(true);
 
     Label2 = etiquette(this, "Label2", {56, 40, 334, 23}, "Morvane");
     Label2->setFont(PoliceTahoma(19));
@@ -109,6 +142,11 @@ TForm1::TForm1(dataset::Dataset& ds, BoitesDeDialogue& boites, text::Regional re
     Button8 = bouton(this, "Button8", {467, 102, 102, 42}, "Documentation");
 
     Memo1 = creer<QPlainTextEdit>(this, "Memo1", {40, 112, 401, 89});
+    auto* instructions = new QTextDocument(Memo1);
+    instructions->setDocumentLayout(new LignesAuPas(instructions, Memo1->height()));
+    instructions->setDefaultFont(Memo1->font());
+    Memo1->setDocument(instructions);
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     QStringList lignes;
     for (const char* l : LignesMemo1) lignes << QString::fromUtf8(l);
     Memo1->setPlainText(lignes.join(QLatin1Char('\n')));
@@ -165,12 +203,18 @@ TForm1::TForm1(dataset::Dataset& ds, BoitesDeDialogue& boites, text::Regional re
     StatusLabel = etiquette(this, "StatusLabel", {40, 752, 1398, 19}, "");
     StatusLabel->setTextFormat(Qt::PlainText);
 
+    m_recherche = new BarreRecherche(Memo2, this);
+    m_recherche->setGeometry(664, 660, 774, 25);
+
     QWidget* const ordre[] = {Button1,
                               Memo1,
                               ComboBox1,
                               ComboBox2,
                               Button2,
                               Memo2,
+                              m_recherche->Champ(),
+                              m_recherche->Precedent(),
+                              m_recherche->Suivant(),
                               Button4,
                               Button5,
                               Button6,
@@ -192,8 +236,16 @@ TForm1::TForm1(dataset::Dataset& ds, BoitesDeDialogue& boites, text::Regional re
     brancher(Button7, &TForm1::Button7Click);
     brancher(Button8, &TForm1::Button8Click);
 
-    if (const QScreen* ecran = QGuiApplication::primaryScreen())
-        move(ecran->availableGeometry().center() - rect().center());
+    raccourci(Button1, QKeySequence(Qt::CTRL | Qt::Key_O));
+    raccourci(Button5, QKeySequence(Qt::CTRL | Qt::Key_S));
+    raccourci(Button6, QKeySequence(Qt::CTRL | Qt::Key_G));
+    raccourci(Button3, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G));
+    raccourci(Button8, QKeySequence(Qt::Key_F1));
+
+    // A file dropped on the key or the instructions opens too, instead of becoming text.
+    Memo1->viewport()->installEventFilter(this);
+    Memo2->viewport()->installEventFilter(this);
+    m_recherche->Champ()->installEventFilter(this);
 
     m_form2 = new TForm2(m_ds, m_boites, m_regional.separateurDecimal, this);
 }
@@ -205,16 +257,29 @@ void TForm1::brancher(QPushButton* b, void (TForm1::*handler)()) {
             [this, handler] { Executer(m_boites, [this, handler] { (this->*handler)(); }); });
 }
 
+void TForm1::raccourci(QPushButton* bouton, const QKeySequence& touches) {
+    // The button's text stays as it is; its tooltip tells the keys.
+    bouton->setToolTip(QStringLiteral("Raccourci : ") + touches.toString(QKeySequence::NativeText));
+    connect(new QShortcut(touches, this), &QShortcut::activated, bouton, &QPushButton::click);
+}
+
 void TForm1::Button1Click() {
-    const std::optional<std::string> chemin = m_boites.FichierAOuvrir();
+    const std::optional<std::string> chemin = m_boites.FichierAOuvrir(m_dossier);
     if (!chemin) return;
+    OuvrirFichierCSV(*chemin);
+}
+
+void TForm1::OuvrirFichierCSV(const std::string& chemin) {
+    const QFileInfo fichier(QFile::decodeName(chemin.c_str()));
+    m_dossier = QFile::encodeName(fichier.absolutePath()).toStdString();
     // The kept key refers to the table that the import replaces.
     m_cle.reset();
-    const app::ResultatImportCommande resultat = app::ImporterFichier(m_ds, *chemin, m_regional);
+    const app::ResultatImportCommande resultat = app::ImporterFichier(m_ds, chemin, m_regional);
     if (resultat.tableLue) {
         remplir(ComboBox1, m_ds.mesures);
         remplir(ComboBox2, m_ds.SpeciesList);
     }
+    setWindowTitle(resultat.reussi ? QStringLiteral("Morvane — ") + fichier.fileName() : QStringLiteral("Morvane"));
     StatusLabel->setText(QString::fromStdString(app::TexteResume(m_ds, resultat.cellulesNonNumeriques)));
     for (const std::string& message : resultat.messages) m_boites.Message(message);
 }
@@ -260,7 +325,7 @@ std::string TForm1::TexteMemo2() const {
 void TForm1::Button4Click() { QGuiApplication::clipboard()->setText(QString::fromStdString(TexteMemo2())); }
 
 void TForm1::Button5Click() {
-    const std::optional<std::string> chemin = m_boites.FichierAEnregistrer();
+    const std::optional<std::string> chemin = m_boites.FichierAEnregistrer(m_dossier);
     if (!chemin) return;
     app::EnregistrerTexte(*chemin, TexteMemo2());
     m_boites.Message(app::MessageEnregistre);
@@ -271,12 +336,7 @@ void TForm1::Button7Click() {
 }
 
 void TForm1::Button8Click() {
-    QString chemin = QDir::current().absoluteFilePath(QString::fromLatin1(NomDocumentation));
-#ifdef MORVANE_DOCUMENTATION
-    // Run from elsewhere than the build directory: the guide the build made.
-    if (!QFileInfo::exists(chemin)) chemin = QString::fromUtf8(MORVANE_DOCUMENTATION);
-#endif
-    m_boites.OuvrirDocument(QFile::encodeName(chemin).toStdString());
+    m_boites.OuvrirDocument(CheminDocumentation(QDir::currentPath(), QCoreApplication::applicationDirPath()));
 }
 
 bool TForm1::ComboBox1KeyPress(const QKeyEvent& Key) { return tapeUnCaractere(Key); }
@@ -293,7 +353,83 @@ bool TForm1::eventFilter(QObject* objet, QEvent* evenement) {
     }
     // Text composed by an input method is typed too.
     if (evenement->type() == QEvent::InputMethod && (dans(ComboBox1) || dans(ComboBox2))) return true;
+    if (deposer(evenement)) return true;
     return QWidget::eventFilter(objet, evenement);
+}
+
+void TForm1::resizeEvent(QResizeEvent* evenement) {
+    QWidget::resizeEvent(evenement);
+    // Nothing has moved before the first resizing: every control is at its default place.
+    if (m_places.empty()) {
+        for (QWidget* controle : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (!controle->isWindow()) m_places.emplace_back(controle, controle->geometry());
+    }
+    const QRect memo2 = std::find_if(m_places.begin(), m_places.end(), [this](const auto& p) {
+                            return p.first == Memo2;
+                        })->second;
+    const QSize agrandissement = size() - TailleParDefaut;
+    for (const auto& [controle, place] : m_places)
+        if (controle) controle->setGeometry(PlaceAgrandie(place, memo2, agrandissement));
+}
+
+bool TForm1::focusNextPrevChild(bool suivant) {
+    // The format group is one stop of the tab order, on its checked item, as a radio group is
+    // elsewhere on the desktop; the arrow keys move within it.
+    const auto item = [this](const QWidget* w) {
+        return w && qobject_cast<const QAbstractButton*>(w) &&
+               m_itemsRadioGroup1->buttons().contains(static_cast<QAbstractButton*>(const_cast<QWidget*>(w)));
+    };
+    const bool depuisLeGroupe = item(QApplication::focusWidget());
+    if (!QWidget::focusNextPrevChild(suivant)) return false;
+    if (!item(QApplication::focusWidget())) return true;
+    if (depuisLeGroupe) {
+        for (qsizetype i = 0; i < m_itemsRadioGroup1->buttons().size() && item(QApplication::focusWidget()); ++i)
+            QWidget::focusNextPrevChild(suivant);
+    } else if (QAbstractButton* coche = m_itemsRadioGroup1->checkedButton()) {
+        coche->setFocus(suivant ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    }
+    return true;
+}
+
+namespace {
+
+// The one local file a drag carries, if it carries exactly that.
+std::optional<QString> fichierGlisse(const QMimeData* donnees) {
+    if (!donnees || !donnees->hasUrls() || donnees->urls().size() != 1) return std::nullopt;
+    const QUrl url = donnees->urls().constFirst();
+    if (!url.isLocalFile() || QFileInfo(url.toLocalFile()).isDir()) return std::nullopt;
+    return url.toLocalFile();
+}
+
+}  // namespace
+
+bool TForm1::deposer(QEvent* evenement) {
+    // Files are never dropped into a text as their names: one file opens, several are refused.
+    const auto type = evenement->type();
+    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop) return false;
+    auto* depot = static_cast<QDropEvent*>(evenement);
+    if (!depot->mimeData() || !depot->mimeData()->hasUrls()) return false;
+    const std::optional<QString> fichier = fichierGlisse(depot->mimeData());
+    if (!fichier) {
+        depot->ignore();
+        return true;
+    }
+    depot->acceptProposedAction();
+    if (type == QEvent::Drop)
+        Executer(m_boites, [&] { OuvrirFichierCSV(QFile::encodeName(*fichier).toStdString()); });
+    return true;
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* evenement) {
+    if (!deposer(evenement)) QWidget::dragEnterEvent(evenement);
+}
+
+void TForm1::dragMoveEvent(QDragMoveEvent* evenement) {
+    if (!deposer(evenement)) QWidget::dragMoveEvent(evenement);
+}
+
+void TForm1::dropEvent(QDropEvent* evenement) {
+    if (!deposer(evenement)) QWidget::dropEvent(evenement);
 }
 
 void TForm1::FormDestroy() {

@@ -1,9 +1,13 @@
 // TForm1, the main window: every command of the program, each a button handler.
 #pragma once
 
+#include <QPointer>
+#include <QRect>
 #include <QWidget>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/cle_generee.h"
 #include "app/generation.h"
@@ -15,7 +19,12 @@ class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
 class QKeyEvent;
+class QKeySequence;
+class QResizeEvent;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -23,17 +32,30 @@ class QRadioButton;
 
 namespace morvane::ui {
 
+class BarreRecherche;
 class TForm2;
 
+// Every control is created by the constructor, at its place for the default size
+// (TailleParDefaut). When the window grows, Memo2 grows to the right and down, and every
+// control created below Memo2's bottom edge (y >= 489: the buttons under the key, the
+// find bar, a progress band, the status line) follows that edge down; one that reaches
+// Memo2's right edge (x + width >= 1438) widens with it too. The rule is PlaceAgrandie
+// (ui/disposition.h): a new control under the key needs nothing more than its place.
 class TForm1 : public QWidget {
     Q_OBJECT
 
 public:
+    static constexpr QSize TailleParDefaut{1453, 779};
+
     // The window works on ds, which outlives it; it creates the thresholds dialog.
     TForm1(dataset::Dataset& ds, BoitesDeDialogue& boites, text::Regional regional, QWidget* parent = nullptr);
     ~TForm1() override;
 
     TForm2* Form2() const { return m_form2; }
+
+    // "Ouvrir un fichier CSV" once its dialog has given the path (a file named on the
+    // command line or dropped on the window is opened the same way).
+    void OuvrirFichierCSV(const std::string& chemin);
 
     // The key text shown, with CR LF line breaks, as the user edited it.
     std::string TexteMemo2() const;
@@ -60,10 +82,21 @@ public:
 
 protected:
     bool eventFilter(QObject* objet, QEvent* evenement) override;
+    void resizeEvent(QResizeEvent* evenement) override;
+    bool focusNextPrevChild(bool suivant) override;
+    void dragEnterEvent(QDragEnterEvent* evenement) override;
+    void dragMoveEvent(QDragMoveEvent* evenement) override;
+    void dropEvent(QDropEvent* evenement) override;
 
 private:
     void generer(app::Methode methode);
     void brancher(QPushButton* bouton, void (TForm1::*handler)());
+    void raccourci(QPushButton* bouton, const QKeySequence& touches);
+    bool deposer(QEvent* evenement);
+
+    // The controls and their places at the default size, taken at the first resizing.
+    std::vector<std::pair<QPointer<QWidget>, QRect>> m_places;
+    std::string m_dossier;  // of the last file opened in this run; where the file dialogs start
 
     dataset::Dataset& m_ds;
     BoitesDeDialogue& m_boites;
@@ -92,6 +125,7 @@ private:
     QPushButton* Button4 = nullptr;
     QPushButton* Button5 = nullptr;
     QLabel* StatusLabel = nullptr;
+    BarreRecherche* m_recherche = nullptr;  // Ctrl+F, in the band y 655-690 under the key
 };
 
 }  // namespace morvane::ui

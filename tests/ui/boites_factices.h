@@ -15,11 +15,18 @@ struct BoitesFactices : BoitesDeDialogue {
     std::vector<std::string> rapports;                             // error reports, in order
     std::vector<std::string> documents;                            // documents the desktop was asked to open
     std::deque<std::optional<std::string>> aOuvrir, aEnregistrer;  // the user's answers; cancel when empty
+    std::vector<std::string> dossiersOuvrir, dossiersEnregistrer;   // where each dialog started
 
     void Message(const std::string& texte) override { messages.push_back(texte); }
     void RapportErreur(const std::string& texte) override { rapports.push_back(texte); }
-    std::optional<std::string> FichierAOuvrir() override { return suivant(aOuvrir); }
-    std::optional<std::string> FichierAEnregistrer() override { return suivant(aEnregistrer); }
+    std::optional<std::string> FichierAOuvrir(const std::string& dossier) override {
+        dossiersOuvrir.push_back(dossier);
+        return suivant(aOuvrir);
+    }
+    std::optional<std::string> FichierAEnregistrer(const std::string& dossier) override {
+        dossiersEnregistrer.push_back(dossier);
+        return suivant(aEnregistrer);
+    }
     void OuvrirDocument(const std::string& chemin) override { documents.push_back(chemin); }
 
     void oublier() {

@@ -7,8 +7,11 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+#include <fstream>
 #include <functional>
 
 #include "ui/boites_de_dialogue.h"
@@ -63,11 +66,11 @@ TEST(BoitesQt, EnregistrerSousProposeOutputCsv) {
     BoitesQt boites;
     QTemporaryDir dossier;
     std::optional<std::string> choisi = std::string("pas encore");
-    const auto enregistrer = [&] { choisi = boites.FichierAEnregistrer(); };
+    const auto enregistrer = [&] { choisi = boites.FichierAEnregistrer(""); };
     const auto annuler = [](QFileDialog& d) {
         EXPECT_EQ(d.acceptMode(), QFileDialog::AcceptSave);
         EXPECT_EQ(d.defaultSuffix(), QStringLiteral("csv"));
-        EXPECT_TRUE(d.testOption(QFileDialog::DontConfirmOverwrite)) << "an existing file is replaced without asking";
+        EXPECT_FALSE(d.testOption(QFileDialog::DontConfirmOverwrite)) << "Qt asks before replacing a file";
         EXPECT_EQ(d.selectedFiles().value(0).section(QLatin1Char('/'), -1), QStringLiteral("Output.csv"));
         d.reject();
     };
@@ -83,13 +86,69 @@ TEST(BoitesQt, EnregistrerSousProposeOutputCsv) {
     EXPECT_EQ(choisi, dossier.filePath(QStringLiteral("cle.csv")).toStdString());
 }
 
+TEST(BoitesQt, LesBoitesAuCentreDeLEcran) {
+    // A window in a corner of the screen: the box is centred on the screen, not on it.
+    QWidget fenetre;
+    fenetre.setGeometry(10, 10, 300, 200);
+    fenetre.show();
+    const QPoint centre = fenetre.screen()->availableGeometry().center();
+    for (auto afficher : {&BoitesQt::Message, &BoitesQt::RapportErreur}) {
+        fenetre.activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &fenetre; }));
+        BoitesQt boites;
+        QRect ou;
+        QWidget* parent = nullptr;
+        EXPECT_TRUE(pendantLeDialogue<QMessageBox>([&] { (boites.*afficher)("Enregistré !"); },
+                                                   [&](QMessageBox& m) {
+                                                       ou = m.frameGeometry();
+                                                       parent = m.parentWidget();
+                                                       m.button(QMessageBox::Ok)->click();
+                                                   }));
+        EXPECT_LE((ou.center() - centre).manhattanLength(), 2) << ou.center().x() << "," << ou.center().y();
+        EXPECT_EQ(parent, &fenetre) << "the box still belongs to the window, above it";
+    }
+}
+
+TEST(BoitesQt, RemplacerUnFichierDemandeConfirmation) {
+    BoitesQt boites;
+    QTemporaryDir dossier;
+    const QString existant = dossier.filePath(QStringLiteral("Output.csv"));
+    std::ofstream(existant.toStdString()) << "tableau";
+    for (const auto reponse : {QMessageBox::No, QMessageBox::Yes}) {
+        std::optional<std::string> choisi;
+        QString question;
+        bool resteOuvert = false;
+        const auto remplacer = [&](QFileDialog& d) {
+            EXPECT_EQ(d.selectedFiles().value(0), existant) << "the dialog starts in the folder given";
+            QTimer::singleShot(0, [&] {
+                if (auto* m = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    question = m->text();
+                    m->button(reponse)->click();
+                }
+            });
+            static_cast<QDialog&>(d).accept();
+            resteOuvert = d.isVisible();
+            if (resteOuvert) d.reject();
+        };
+        EXPECT_TRUE(pendantLeDialogue<QFileDialog>([&] { choisi = boites.FichierAEnregistrer(dossier.path().toStdString()); },
+                                                   remplacer));
+        EXPECT_EQ(question, QStringLiteral("Le fichier Output.csv existe déjà\nVoulez-vous l'écraser ?")) << "Qt's own question, in French";
+        if (reponse == QMessageBox::No) {
+            EXPECT_TRUE(resteOuvert) << "the user chooses another name, or cancels";
+            EXPECT_FALSE(choisi);
+        } else {
+            EXPECT_EQ(choisi, existant.toStdString());
+        }
+    }
+}
+
 TEST(BoitesQt, OuvrirSansFiltre) {
     BoitesQt boites;
     QTemporaryDir dossier;
     const QString fichier = dossier.filePath(QStringLiteral("notes.txt"));
     QFile(fichier).open(QIODevice::WriteOnly);
     std::optional<std::string> choisi;
-    const auto ouvrir = [&] { choisi = boites.FichierAOuvrir(); };
+    const auto ouvrir = [&] { choisi = boites.FichierAOuvrir(""); };
     const auto choisir = [&](QFileDialog& d) {
         EXPECT_EQ(d.acceptMode(), QFileDialog::AcceptOpen);
         EXPECT_EQ(d.defaultSuffix(), QString());
@@ -98,6 +157,11 @@ TEST(BoitesQt, OuvrirSansFiltre) {
     };
     EXPECT_TRUE(pendantLeDialogue<QFileDialog>(ouvrir, choisir));
     EXPECT_EQ(choisi, fichier.toStdString()) << "any file, whatever its extension";
+    EXPECT_TRUE(pendantLeDialogue<QFileDialog>([&] { choisi = boites.FichierAOuvrir(dossier.path().toStdString()); },
+                                               [&](QFileDialog& d) {
+                                                   EXPECT_EQ(d.directory().absolutePath(), dossier.path());
+                                                   d.reject();
+                                               }));
     EXPECT_TRUE(pendantLeDialogue<QFileDialog>(ouvrir, [](QFileDialog& d) { d.reject(); }));
     EXPECT_FALSE(choisi);
 }

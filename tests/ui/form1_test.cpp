@@ -117,7 +117,7 @@ TEST(TForm1, Controles) {
     const TForm1& f = w.form;
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Morvane"));
     EXPECT_EQ(f.size(), QSize(1453, 779));
-    EXPECT_EQ(f.minimumSize(), f.maximumSize()) << "fixed size";
+    EXPECT_EQ(f.minimumSize(), QSize(1453, 779)) << "smaller, the window scrolls (FenetrePrincipale)";
     EXPECT_EQ(f.font().family(), QStringLiteral("Tahoma"));
     EXPECT_EQ(f.font().pixelSize(), 11);
 
@@ -231,7 +231,9 @@ TEST(TForm1, OrdreDeTabulation) {
             ordre.push_back(c->objectName());
         c = c->nextInFocusChain();
     } while (c != debut);
-    EXPECT_EQ(ordre, (std::vector<QString>{"Button1", "Memo1", "ComboBox1", "ComboBox2", "Button2", "Memo2", "Button4",
+    // The find bar's controls come after the key they search.
+    EXPECT_EQ(ordre, (std::vector<QString>{"Button1", "Memo1", "ComboBox1", "ComboBox2", "Button2", "Memo2",
+                                           "ChampRecherche", "BoutonPrecedent", "BoutonSuivant", "Button4",
                                            "Button5", "Button6", "CheckBox1", "Button3", "CheckBox2", "RadioGroup1_0",
                                            "RadioGroup1_1", "Button7", "Button8"}));
 }
