@@ -30,6 +30,7 @@
 #include "ui/boites_factices.h"
 #include "ui/disposition.h"
 #include "ui/documentation.h"
+#include "ui/fenetre_de_test.h"
 #include "ui/form1.h"
 #include "ui/ligne_de_commande.h"
 
@@ -43,19 +44,6 @@ namespace {
 
 const std::string Iris = MORVANE_SOURCE_DIR "/examples/iris.csv";
 const QRect Memo2ParDefaut(664, 8, 774, 481);
-
-struct Fenetre {
-    dataset::Dataset ds;
-    BoitesFactices boites;
-    TForm1 form{ds, boites, text::RegionalPour("fr_FR.UTF-8")};
-};
-
-template <class T = QWidget>
-T* controle(const QWidget& f, const char* nom) {
-    T* c = f.findChild<T*>(QString::fromLatin1(nom));
-    if (!c) ADD_FAILURE() << "no control " << nom;
-    return c;
-}
 
 // The window on the (offscreen) screen and active, as the keyboard needs it.
 void montrer(Fenetre& w) {

@@ -42,6 +42,7 @@
 #include "ui/application.h"
 #include "support/fichiers.h"
 #include "ui/boites_factices.h"
+#include "ui/fenetre_de_test.h"
 #include "ui/form1.h"
 #include "ui/form2.h"
 
@@ -50,19 +51,6 @@ namespace {
 
 const std::string Iris = MORVANE_SOURCE_DIR "/examples/iris.csv";
 const std::string TropPeu = app::MessageTropPeuDeSpecimens;
-
-struct Fenetre {
-    dataset::Dataset ds;
-    BoitesFactices boites;
-    TForm1 form{ds, boites, text::RegionalPour("fr_FR.UTF-8")};
-};
-
-template <class T = QWidget>
-T* controle(const QWidget& f, const char* nom) {
-    T* c = f.findChild<T*>(QString::fromLatin1(nom));
-    if (!c) ADD_FAILURE() << "no control " << nom;
-    return c;
-}
 
 void cliquer(const QWidget& f, const char* bouton) { controle<QPushButton>(f, bouton)->click(); }
 
