@@ -13,6 +13,9 @@
 
 namespace morvane::app {
 
+// What a command that needs a generated key says before any generation.
+inline constexpr const char* MessageAucuneCle = "Aucune clé : générez d'abord un arbre CART ou C4.5.";
+
 // A built tree and the rules it was built with. It refers to the table it was built
 // from (`table`, never null): the table must outlive it, and an import, which
 // replaces the table, makes it meaningless; its holder drops it then. The gaps and

@@ -31,12 +31,14 @@
 
 #include "app/commande_import.h"
 #include "app/intervalle.h"
+#include "app/rapport_cle.h"
 #include "app/sauvegarde.h"
 #include "ui/barre_recherche.h"
 #include "ui/disposition.h"
 #include "ui/documentation.h"
 #include "ui/form2.h"
 #include "ui/police.h"
+#include "ui/rapport_cle.h"
 
 namespace morvane::ui {
 
@@ -199,6 +201,7 @@ TForm1::TForm1(dataset::Dataset& ds, BoitesDeDialogue& boites, text::Regional re
     Button7 = bouton(this, "Button7", {736, 548, 201, 49}, "Spécifier les seuils entre intervalles");
     Button4 = bouton(this, "Button4", {1024, 560, 75, 25}, "Copier la clef");
     Button5 = bouton(this, "Button5", {1200, 560, 169, 25}, "Enregistrer la clé sous");
+    BoutonRapport = bouton(this, "BoutonRapport", {736, 620, 201, 25}, "Rapport de la clé");
 
     StatusLabel = etiquette(this, "StatusLabel", {40, 752, 1398, 19}, "");
     StatusLabel->setTextFormat(Qt::PlainText);
@@ -224,7 +227,8 @@ TForm1::TForm1(dataset::Dataset& ds, BoitesDeDialogue& boites, text::Regional re
                               m_itemsRadioGroup1->button(0),
                               m_itemsRadioGroup1->button(1),
                               Button7,
-                              Button8};
+                              Button8,
+                              BoutonRapport};
     for (std::size_t i = 1; i < std::size(ordre); ++i) setTabOrder(ordre[i - 1], ordre[i]);
 
     brancher(Button1, &TForm1::Button1Click);
@@ -235,6 +239,7 @@ TForm1::TForm1(dataset::Dataset& ds, BoitesDeDialogue& boites, text::Regional re
     brancher(Button6, &TForm1::Button6Click);
     brancher(Button7, &TForm1::Button7Click);
     brancher(Button8, &TForm1::Button8Click);
+    brancher(BoutonRapport, &TForm1::RapportClick);
 
     raccourci(Button1, QKeySequence(Qt::CTRL | Qt::Key_O));
     raccourci(Button5, QKeySequence(Qt::CTRL | Qt::Key_S));
@@ -272,8 +277,10 @@ void TForm1::Button1Click() {
 void TForm1::OuvrirFichierCSV(const std::string& chemin) {
     const QFileInfo fichier(QFile::decodeName(chemin.c_str()));
     m_dossier = QFile::encodeName(fichier.absolutePath()).toStdString();
-    // The kept key refers to the table that the import replaces.
+    // The kept key refers to the table that the import replaces, and so does its report.
     m_cle.reset();
+    m_rapport.reset();
+    if (m_formRapport) m_formRapport->hide();
     const app::ResultatImportCommande resultat = app::ImporterFichier(m_ds, chemin, m_regional);
     if (resultat.tableLue) {
         remplir(ComboBox1, m_ds.mesures);
@@ -302,9 +309,18 @@ void TForm1::generer(app::Methode methode) {
     const int item = m_itemsRadioGroup1->checkedId();
     options.format = item < 0 ? std::nullopt : std::optional(static_cast<app::Format>(item));
     const app::ResultatGeneration resultat = app::Generer(m_ds, options, m_regional.separateurDecimal);
-    if (resultat.cle) m_cle = resultat.cle;
+    if (resultat.cle) {
+        m_cle = resultat.cle;
+        m_rapport.reset();
+    }
     if (resultat.message) m_boites.Message(*resultat.message);
     if (resultat.texte) showArbre(*resultat.texte);
+    if (!resultat.cle) return;
+    // The report of the key just shown: its summary on the status line, and in the
+    // report window when that is open.
+    m_rapport = std::make_shared<const analyse::RapportCle>(app::RapportDeCle(*m_cle, m_regional));
+    StatusLabel->setText(QString::fromStdString(analyse::ResumeRapport(*m_rapport)));
+    if (m_formRapport && m_formRapport->isVisible()) m_formRapport->Afficher(*m_rapport, m_regional.separateurDecimal);
 }
 
 void TForm1::showArbre(const std::string& cle) {
@@ -337,6 +353,18 @@ void TForm1::Button7Click() {
 
 void TForm1::Button8Click() {
     m_boites.OuvrirDocument(CheminDocumentation(QDir::currentPath(), QCoreApplication::applicationDirPath()));
+}
+
+void TForm1::RapportClick() {
+    if (!m_rapport) {
+        m_boites.Message(app::MessageAucuneCle);
+        return;
+    }
+    if (!m_formRapport) m_formRapport = new TFormRapport(this);
+    m_formRapport->Afficher(*m_rapport, m_regional.separateurDecimal);
+    m_formRapport->show();
+    m_formRapport->raise();
+    m_formRapport->activateWindow();
 }
 
 bool TForm1::ComboBox1KeyPress(const QKeyEvent& Key) { return tapeUnCaractere(Key); }
@@ -434,6 +462,7 @@ void TForm1::dropEvent(QDropEvent* evenement) {
 
 void TForm1::FormDestroy() {
     m_cle.reset();
+    m_rapport.reset();
     m_ds = dataset::Dataset{};
 }
 

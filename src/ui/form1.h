@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "analyse/rapport.h"
 #include "app/cle_generee.h"
 #include "app/generation.h"
 #include "dataset/dataset.h"
@@ -34,6 +35,7 @@ namespace morvane::ui {
 
 class BarreRecherche;
 class TForm2;
+class TFormRapport;
 
 // Every control is created by the constructor, at its place for the default size
 // (TailleParDefaut). When the window grows, Memo2 grows to the right and down, and every
@@ -72,6 +74,7 @@ public slots:
     void Button6Click();  // "Générer arbre CART"
     void Button7Click();  // "Spécifier les seuils entre intervalles"
     void Button8Click();  // "Documentation"
+    void RapportClick();  // "Rapport de la clé"
     void showArbre(const std::string& cle);
     void FormDestroy();
 
@@ -103,6 +106,8 @@ private:
     const text::Regional m_regional;
     TForm2* m_form2 = nullptr;
     std::shared_ptr<const app::CleGeneree> m_cle;
+    std::shared_ptr<const analyse::RapportCle> m_rapport;  // the report of m_cle
+    TFormRapport* m_formRapport = nullptr;                 // made on first showing
 
     QLabel* Label2 = nullptr;
     QPushButton* Button1 = nullptr;
@@ -124,6 +129,7 @@ private:
     QPushButton* Button7 = nullptr;
     QPushButton* Button4 = nullptr;
     QPushButton* Button5 = nullptr;
+    QPushButton* BoutonRapport = nullptr;
     QLabel* StatusLabel = nullptr;
     BarreRecherche* m_recherche = nullptr;  // Ctrl+F, in the band y 655-690 under the key
 };

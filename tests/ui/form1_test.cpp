@@ -23,6 +23,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTimer>
@@ -35,7 +36,9 @@
 #include <string>
 #include <vector>
 
+#include "analyse/rapport.h"
 #include "app/generation.h"
+#include "app/rapport_cle.h"
 #include "commun/erreurs.h"
 #include "dataset/import.h"
 #include "text/regional.h"
@@ -45,6 +48,7 @@
 #include "ui/fenetre_de_test.h"
 #include "ui/form1.h"
 #include "ui/form2.h"
+#include "ui/rapport_cle.h"
 
 namespace morvane::ui {
 namespace {
@@ -141,6 +145,7 @@ TEST(TForm1, Controles) {
         {"Button7", "QPushButton", "Form1", {736, 548, 201, 49}, "Spécifier les seuils entre intervalles"},
         {"Button4", "QPushButton", "Form1", {1024, 560, 75, 25}, "Copier la clef"},
         {"Button5", "QPushButton", "Form1", {1200, 560, 169, 25}, "Enregistrer la clé sous"},
+        {"BoutonRapport", "QPushButton", "Form1", {736, 620, 201, 25}, "Rapport de la clé"},
         {"StatusLabel", "QLabel", "Form1", {}, ""},
     };
     for (const auto& c : table) {
@@ -223,7 +228,7 @@ TEST(TForm1, OrdreDeTabulation) {
     EXPECT_EQ(ordre, (std::vector<QString>{"Button1", "Memo1", "ComboBox1", "ComboBox2", "Button2", "Memo2",
                                            "ChampRecherche", "BoutonPrecedent", "BoutonSuivant", "Button4",
                                            "Button5", "Button6", "CheckBox1", "Button3", "CheckBox2", "RadioGroup1_0",
-                                           "RadioGroup1_1", "Button7", "Button8"}));
+                                           "RadioGroup1_1", "Button7", "Button8", "BoutonRapport"}));
 }
 
 TEST(TForm1, AvantToutImport) {
@@ -801,6 +806,87 @@ struct Defaillant : QObject {
         return QObject::event(e);
     }
 };
+
+QString etat(const Fenetre& w) { return controle<QLabel>(w.form, "StatusLabel")->text(); }
+
+TFormRapport* fenetreRapport(const Fenetre& w) { return w.form.findChild<TFormRapport*>(QStringLiteral("FormRapport")); }
+
+// After every generation the status line sums the key up; "Rapport de la clé" opens the
+// report of that key, and follows the next one; Memo2 keeps the key text alone.
+TEST(TForm1, RapportDeLaCleApresChaqueGeneration) {
+    const std::string AucuneCle = app::MessageAucuneCle;
+    QTemporaryDir dossier;
+    Fenetre w;
+    cliquer(w.form, "BoutonRapport");
+    EXPECT_EQ(w.boites.messages, std::vector<std::string>{AucuneCle});
+    EXPECT_FALSE(fenetreRapport(w));
+
+    importer(w, Iris);
+    w.boites.oublier();
+    cliquer(w.form, "BoutonRapport");
+    EXPECT_EQ(w.boites.messages, std::vector<std::string>{AucuneCle}) << "an import is no key";
+    w.boites.oublier();
+
+    cliquer(w.form, "Button6");
+    EXPECT_EQ(etat(w), QStringLiteral("Clé CART : 1 couplet, 2 espèces nommées sur 3 ; Iris versicolor absente de la "
+                                      "clé (voir « Rapport de la clé »)"));
+    ASSERT_TRUE(w.form.Cle());
+    EXPECT_EQ(w.form.TexteMemo2(), app::TexteCle(*w.form.Cle(), app::Format::Botanique, ","));
+
+    cliquer(w.form, "BoutonRapport");
+    EXPECT_TRUE(w.boites.messages.empty());
+    TFormRapport* f = fenetreRapport(w);
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Rapport de la clé"));
+    const auto* texte = controle<QPlainTextEdit>(*f, "TexteRapport");
+    EXPECT_TRUE(texte->isReadOnly());
+    const analyse::RapportCle cart = app::RapportDeCle(*w.form.Cle(), text::RegionalPour("fr_FR.UTF-8"));
+    EXPECT_EQ(texte->toPlainText().toStdString(), analyse::TexteRapport(cart, ","));
+
+    // The leaves: lead, named species, specimens, then one column per species.
+    auto* table = controle<QTableWidget>(*f, "TableFeuilles");
+    ASSERT_EQ(table->rowCount(), 2);
+    ASSERT_EQ(table->columnCount(), 6);
+    EXPECT_EQ(table->horizontalHeaderItem(4)->text(), QStringLiteral("Iris versicolor"));
+    const auto ligne = [&](int r) {
+        QStringList l;
+        for (int c = 0; c < table->columnCount(); ++c) l << table->item(r, c)->text();
+        return l.join(QLatin1Char('|'));
+    };
+    EXPECT_EQ(ligne(0), QStringLiteral("1|Iris setosa|50|50|0|0"));
+    EXPECT_EQ(ligne(1), QStringLiteral("1'|Iris virginica|100|0|50|50"));
+    EXPECT_FALSE(table->item(0, 2)->flags() & Qt::ItemIsEditable);
+    table->sortByColumn(2, Qt::DescendingOrder);  // by specimens, as numbers
+    EXPECT_EQ(table->item(0, 0)->text(), QStringLiteral("1'"));
+
+    // The next generation, other options: the line and the open window follow it.
+    controle<QCheckBox>(w.form, "CheckBox1")->setChecked(false);
+    cliquer(w.form, "Button3");
+    EXPECT_EQ(etat(w), QStringLiteral("Clé C4.5 : 16 couplets, 3 espèces nommées sur 3 ; 1 spécimen mené à une autre "
+                                      "espèce (voir « Rapport de la clé »)"));
+    EXPECT_EQ(table->rowCount(), 17);
+    // Leads sort as the key lists them: 9 before 10.
+    table->sortByColumn(0, Qt::AscendingOrder);
+    QStringList branches;
+    for (int r = 0; r < table->rowCount(); ++r) branches << table->item(r, 0)->text();
+    EXPECT_EQ(branches.indexOf(QStringLiteral("9")) + 1, branches.indexOf(QStringLiteral("10")));
+    EXPECT_TRUE(texte->toPlainText().startsWith(QStringLiteral("Clé C4.5 : 16 couplets")));
+
+    // An empty key says why on the status line; an import hides the report of the old table.
+    std::string vide = "genre;espece;c0;c1;c2\n";
+    for (int i = 0; i < 4; ++i) vide += "G;a;;1;1\nG;b;1;;1\nG;c;1;1;\n";
+    importer(w, ecrire(dossier, "vide.csv", vide).toStdString());
+    EXPECT_FALSE(f->isVisible());
+    cliquer(w.form, "Button6");
+    EXPECT_EQ(etat(w), QStringLiteral("Clé CART vide. Aucun caractère utilisable : chaque caractère manque pour au "
+                                      "moins une espèce (voir « Rapport de la clé »)"));
+    EXPECT_EQ(memo2(w), QString());
+    cliquer(w.form, "BoutonRapport");
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_TRUE(texte->toPlainText().startsWith(QStringLiteral("Aucun caractère utilisable : chaque caractère manque "
+                                                               "pour au moins une espèce (c0 : G a ; c1 : G b ; c2 : G c)\n")));
+}
 
 TEST(Application, UneErreurEchappeeEstRapporteeEtLaBouclePoursuit) {
     auto* application = static_cast<Application*>(QCoreApplication::instance());
