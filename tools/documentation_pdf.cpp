@@ -13,8 +13,11 @@
 #include <exception>
 #include <string>
 
+#include "analyse/rapport.h"
+#include "app/cle_generee.h"
 #include "app/commande_import.h"
 #include "app/generation.h"
+#include "app/rapport_cle.h"
 #include "dataset/dataset.h"
 #include "text/nombre.h"
 #include "text/regional.h"
@@ -88,6 +91,13 @@ int main(int argc, char** argv) {
                      enPre(cle(ds, app::Methode::CART, app::Format::Botanique, true, true, virgule)));
         html.replace(QStringLiteral("@CLE_IRIS_SANS_REGROUPEMENT@"),
                      enPre(cle(ds, app::Methode::CART, app::Format::Botanique, true, false, virgule)));
+        {
+            // The report of the window's default key, as the status line and the report window show it.
+            const analyse::RapportCle rapport = app::RapportDeCle(*app::ConstruireCle(ds, app::OptionsGeneration{}), francais);
+            html.replace(QStringLiteral("@RESUME_RAPPORT_IRIS@"),
+                         QString::fromStdString(analyse::ResumeRapport(rapport)).toHtmlEscaped());
+            html.replace(QStringLiteral("@RAPPORT_IRIS@"), enPre(analyse::TexteRapport(rapport, virgule)));
+        }
         html.replace(QStringLiteral("@ARBRE_IRIS_C45@"),
                      enPre(cle(ds, app::Methode::C45, app::Format::Arbre, false, true, virgule)));
 

@@ -94,9 +94,9 @@ void TFormRapport::Afficher(const analyse::RapportCle& r, std::string_view separ
         for (const analyse::Effectif& e : f.effectifs) parEspece[e.espece] = e.specimens;
         for (std::size_t e = 0; e < parEspece.size(); ++e) TableFeuilles->setItem(ligne, 3 + static_cast<int>(e), Cellule(parEspece[e]));
     }
-    TableFeuilles->resizeColumnsToContents();
     TableFeuilles->setSortingEnabled(true);
     TableFeuilles->sortByColumn(0, Qt::AscendingOrder);
+    TableFeuilles->resizeColumnsToContents();  // with room for the sort arrow
 }
 
 }  // namespace morvane::ui
