@@ -1,14 +1,12 @@
 // The build's partition replayed node by node, with the builder's placement rules.
 #include "tree/repartition.h"
 
-#include <string_view>
-#include <unordered_map>
 #include <utility>
 
 #include "commun/erreurs.h"
 #include "tree/detail/criteres.h"
-#include "tree/detail/parcours.h"
-#include "tree/dictionnaire_especes.h"
+#include "tree/detail/especes.h"
+#include "tree/detail/placement.h"
 #include "tree/primitives.h"
 
 namespace morvane::tree {
@@ -17,8 +15,7 @@ using dataset::ListeSpecimens;
 
 namespace {
 
-// A node's specimens as positions in the replayed list, in the builder's order.
-using Liste = std::vector<std::int32_t>;
+using detail::Liste;  // a node's specimens as positions in the replayed list, in the builder's order
 
 // A node still to visit, with the list the build handed it.
 struct Cadre {
@@ -29,56 +26,32 @@ struct Cadre {
     Cote cote;  // which child of the parent it is
 };
 
-void Ajouter(Liste& a, const Liste& b) { a.insert(a.end(), b.begin(), b.end()); }
-
 class Rejeu {
 public:
-    Rejeu(const ListeSpecimens& specimens, Methode methode) : m_specimens(specimens), m_methode(methode) {
-        // Labels interned and hashed once: scoring a side then touches no string, which
-        // matters at a hundred thousand specimens times the depth.
-        std::unordered_map<std::string_view, std::int32_t> ids;
-        m_espece.reserve(specimens.size());
-        m_aUneValeur.reserve(specimens.size());
-        for (const dataset::TSpecimen* s : specimens) {
-            const auto [it, nouveau] = ids.try_emplace(s->espece, static_cast<std::int32_t>(m_hash.size()));
-            if (nouveau) m_hash.push_back(HashEspece(s->espece));
-            m_espece.push_back(it->second);
-            m_aUneValeur.push_back(HasCaractereConnu(s->caracteres));
-        }
-        m_compte.assign(m_hash.size(), 0);
-    }
+    Rejeu(const ListeSpecimens& specimens, Methode methode)
+        : m_specimens(specimens), m_methode(methode), m_especes(specimens), m_comptage(m_especes) {}
 
     Repartition Executer(const TNoeud* racine, const VisiteurRepartition& visiter);
 
 private:
-    // Gini or entropy of a list, as Gini and Entropie compute it on the same list: the
-    // counts in the walk order of a species-count map filled in list order.
+    // The impurity the builder scores a side with, from the same interned labels and counts.
     double Purete(const Liste& liste) {
-        m_apparition.clear();
-        for (const std::int32_t i : liste)
-            if (m_compte[m_espece[i]]++ == 0) m_apparition.push_back(m_espece[i]);
-        m_parcours.Calculer(m_apparition, m_hash, m_ordre);
-        m_comptes.clear();
-        for (const std::int32_t e : m_ordre) m_comptes.push_back(m_compte[e]);
-        for (const std::int32_t e : m_apparition) m_compte[e] = 0;
-        const double n = static_cast<double>(liste.size());
-        return m_methode == Methode::CART ? detail::GiniDesComptes(m_comptes, n) : detail::EntropieDesComptes(m_comptes, n);
+        m_comptage.Compter(liste);
+        return m_methode == Methode::CART ? detail::CritereGini::Impurete(m_comptage.Comptes(), liste.size())
+                                          : detail::CritereRatioDeGain::Impurete(m_comptage.Comptes(), liste.size());
     }
 
     ListeSpecimens Specimens(const Liste& liste) const {
         ListeSpecimens l;
         l.reserve(liste.size());
-        for (const std::int32_t i : liste) l.push_back(m_specimens[i]);
+        for (const std::int32_t i : liste) l.push_back(m_specimens[static_cast<std::size_t>(i)]);
         return l;
     }
 
     const ListeSpecimens& m_specimens;
     const Methode m_methode;
-    std::vector<std::int32_t> m_espece;  // interned label of each specimen
-    std::vector<std::uint32_t> m_hash;   // HashEspece of each interned label
-    std::vector<char> m_aUneValeur;      // HasCaractereConnu of each specimen
-    detail::OrdreDeParcours m_parcours;
-    std::vector<std::int32_t> m_compte, m_apparition, m_ordre, m_comptes;
+    const detail::EspecesInternees m_especes;
+    detail::ComptageEnOrdre m_comptage;
 };
 
 Repartition Rejeu::Executer(const TNoeud* racine, const VisiteurRepartition& visiter) {
@@ -89,9 +62,7 @@ Repartition Rejeu::Executer(const TNoeud* racine, const VisiteurRepartition& vis
     // Invariant: the pending lists are disjoint pieces of the list, so the stack holds at
     // most one entry per specimen however deep the tree.
     std::vector<Cadre> pile;
-    Liste tous(m_specimens.size());
-    for (std::size_t i = 0; i < tous.size(); ++i) tous[i] = static_cast<std::int32_t>(i);
-    pile.push_back(Cadre{racine, std::move(tous), 0, -1, Cote::Gauche});
+    pile.push_back(Cadre{racine, m_especes.Tous(), 0, -1, Cote::Gauche});
     while (!pile.empty()) {
         Cadre c = std::move(pile.back());
         pile.pop_back();
@@ -109,7 +80,7 @@ Repartition Rejeu::Executer(const TNoeud* racine, const VisiteurRepartition& vis
         if (visiter) visiter(static_cast<std::size_t>(indice), Specimens(c.liste));
 
         Liste Valides, InconnusTotal;
-        for (const std::int32_t i : c.liste) (m_aUneValeur[i] ? Valides : InconnusTotal).push_back(i);
+        for (const std::int32_t i : c.liste) (m_especes.aUneValeur[static_cast<std::size_t>(i)] ? Valides : InconnusTotal).push_back(i);
         c.liste = Liste();
         n.sansValeur = InconnusTotal.size();
 
@@ -127,10 +98,11 @@ Repartition Rejeu::Executer(const TNoeud* racine, const VisiteurRepartition& vis
             (v == dataset::Inconnu ? Inc : v <= c.noeud->Seuil ? G : D).push_back(i);
         }
         n.inconnus = Inc.size();
-        n.coteInconnus = Purete(G) > Purete(D) ? Cote::Droite : Cote::Gauche;
-        Ajouter(n.coteInconnus == Cote::Gauche ? G : D, Inc);
-        n.coteSansValeur = G.size() > D.size() ? Cote::Droite : Cote::Gauche;
-        Ajouter(n.coteSansValeur == Cote::Gauche ? G : D, InconnusTotal);
+        // The builder's own placement rule, scored as the builder scores.
+        const detail::CotesDesNonMesures cotes =
+            detail::PlacerLesNonMesures(G, D, Inc, InconnusTotal, [this](const Liste& l) { return Purete(l); });
+        n.coteInconnus = cotes.inconnusADroite ? Cote::Droite : Cote::Gauche;
+        n.coteSansValeur = cotes.sansValeurADroite ? Cote::Droite : Cote::Gauche;
 
         // Right pushed first, so that the left subtree is visited (and numbered) first.
         if (c.noeud->Droite) pile.push_back(Cadre{c.noeud->Droite.get(), std::move(D), c.profondeur + 1, indice, Cote::Droite});
