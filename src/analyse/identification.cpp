@@ -2,7 +2,6 @@
 #include "analyse/identification.h"
 
 #include <algorithm>
-#include <limits>
 #include <unordered_set>
 
 #include "commun/erreurs.h"
@@ -14,9 +13,6 @@ using render::Couplet;
 using tree::TNoeud;
 
 namespace {
-
-constexpr double infini = std::numeric_limits<double>::infinity();
-constexpr Intervalle Vide{infini, -infini};
 
 const render::CaractereEquivalent* Equivalent(const Couplet& k, std::int32_t caractere) {
     for (const render::CaractereEquivalent& e : k.equivalents)
@@ -34,7 +30,7 @@ CleIdentification PreparerCle(const TNoeud* racine, const ListeSpecimens& specim
     cle.nombreCaracteres = mesures.size();
     for (const dataset::TSpecimen* s : specimens) {
         std::vector<Intervalle>& plage = cle.plages[s->espece];
-        if (plage.empty()) plage.assign(cle.nombreCaracteres, Vide);
+        if (plage.empty()) plage.assign(cle.nombreCaracteres, AucuneValeur);
         const std::size_t n = std::min(cle.nombreCaracteres, s->caracteres.size());
         for (std::size_t c = 0; c < n; ++c) {
             const double v = s->caracteres[c];
@@ -51,10 +47,10 @@ Intervalle PlageBranche(const Couplet& k, std::int32_t caractere, bool droite) {
         // The key prints [-1 ; -1] for a side whose specimens were all dropped above it.
         const double min = droite ? k.minDroite : k.minGauche;
         const double max = droite ? k.maxDroite : k.maxGauche;
-        return min == Inconnu && max == Inconnu ? Vide : Intervalle{min, max};
+        return min == Inconnu && max == Inconnu ? AucuneValeur : Intervalle{min, max};
     }
     const render::CaractereEquivalent* e = Equivalent(k, caractere);
-    if (e == nullptr) return Vide;
+    if (e == nullptr) return AucuneValeur;
     return droite ? Intervalle{e->minDroite, e->maxDroite} : Intervalle{e->minGauche, e->maxGauche};
 }
 
@@ -125,7 +121,7 @@ std::vector<HorsPlage> HorsPlagesEspece(const CleIdentification& cle, const std:
     const auto trouve = cle.plages.find(espece);
     for (std::size_t c = 0; c < cle.nombreCaracteres && c < valeurs.size(); ++c) {
         const double v = valeurs[c];
-        const Intervalle plage = trouve == cle.plages.end() ? Vide : trouve->second[c];
+        const Intervalle plage = trouve == cle.plages.end() ? AucuneValeur : trouve->second[c];
         if (v != Inconnu && !plage.contient(v)) hors.push_back({static_cast<std::int32_t>(c), v, plage});
     }
     return hors;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -22,6 +23,10 @@ struct Intervalle {
     bool vide() const { return min > max; }
     bool contient(double v) const { return min <= v && v <= max; }
 };
+
+// The range of a character never measured.
+inline constexpr Intervalle AucuneValeur{std::numeric_limits<double>::infinity(),
+                                         -std::numeric_limits<double>::infinity()};
 
 enum class Issue : std::uint8_t { Gauche, Droite, Arret };
 

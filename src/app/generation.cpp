@@ -9,13 +9,18 @@
 
 namespace morvane::app {
 
-tree::PNoeud ConstruireArbre(const dataset::Dataset& ds, const OptionsGeneration& options) {
-    const dataset::ListeSpecimens tous = dataset::Liste(ds.specimens);
+tree::PNoeud ConstruireArbre(const dataset::ListeSpecimens& specimens, const OptionsGeneration& options,
+                             const std::vector<std::int32_t>& caracteresOK, const std::vector<double>& ecarts,
+                             std::size_t nombreNoms) {
     return options.methode == Methode::CART
-               ? tree::ConstruireArbreCART(tous, ProfondeurMaximale, options.regrouperEspeces, ds.CaracteresOK,
-                                           ds.minecarts)
-               : tree::ConstruireArbreC45(tous, ProfondeurMaximale, options.regrouperEspeces, ds.minecarts,
-                                          ds.mesures.size());
+               ? tree::ConstruireArbreCART(specimens, ProfondeurMaximale, options.regrouperEspeces, caracteresOK,
+                                           ecarts)
+               : tree::ConstruireArbreC45(specimens, ProfondeurMaximale, options.regrouperEspeces, ecarts,
+                                          nombreNoms);
+}
+
+tree::PNoeud ConstruireArbre(const dataset::Dataset& ds, const OptionsGeneration& options) {
+    return ConstruireArbre(dataset::Liste(ds.specimens), options, ds.CaracteresOK, ds.minecarts, ds.mesures.size());
 }
 
 std::shared_ptr<const CleGeneree> ConstruireCle(const dataset::Dataset& ds, const OptionsGeneration& options) {

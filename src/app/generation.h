@@ -2,10 +2,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dataset/dataset.h"
 #include "tree/noeud.h"
@@ -37,6 +39,11 @@ struct ResultatGeneration {
 
 // The tree of the chosen method over the whole table, as the window builds it.
 tree::PNoeud ConstruireArbre(const dataset::Dataset& ds, const OptionsGeneration& options);
+
+// The same over any list of the table's specimens, with its usable characters and gaps.
+tree::PNoeud ConstruireArbre(const dataset::ListeSpecimens& specimens, const OptionsGeneration& options,
+                             const std::vector<std::int32_t>& caracteresOK, const std::vector<double>& ecarts,
+                             std::size_t nombreNoms);
 
 // Errors of the build or the rendering are thrown (they end the command).
 ResultatGeneration Generer(const dataset::Dataset& ds, const OptionsGeneration& options,
