@@ -139,7 +139,6 @@ Identification Identifier(const CleIdentification& cle, const std::vector<double
             const Decision d = Decider(k, valeurs);
             if (d.issue == Issue::Arret) {
                 r.coupletArret = position;
-                r.candidats = EspecesSous(k);
                 break;
             }
             r.chemin.push_back({position, d});

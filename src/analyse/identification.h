@@ -87,8 +87,9 @@ struct HorsPlage {
 struct Identification {
     std::vector<Etape> chemin;              // the leads taken, from couplet 1
     const tree::TNoeud* feuille = nullptr;  // the leaf reached; null after a stop
-    std::int32_t coupletArret = -1;         // the couplet whose character and equivalents were all unknown
-    std::vector<std::string> candidats;     // the species below that couplet
+    // The couplet whose character and equivalents were all unknown; its candidates are
+    // EspecesSous, left to those who show them (a walk over the subtree).
+    std::int32_t coupletArret = -1;
     std::vector<HorsPlage> horsEspece;      // the reached species' ranges that the values leave
     bool arret() const { return feuille == nullptr; }
 };

@@ -39,11 +39,20 @@ std::optional<bool> SpecimenIdentifie::accord() const {
     return identification.feuille->Espece == especeDonnee;
 }
 
+const std::vector<std::string>& ResultatLot::CandidatsDe(const SpecimenIdentifie& s) const {
+    static const std::vector<std::string> aucun;
+    const auto trouve = candidats.find(s.identification.coupletArret);
+    return trouve == candidats.end() ? aucun : trouve->second;
+}
+
 ResultatLot IdentifierLot(const CleIdentification& cle, const std::vector<dataset::TSpecimen>& specimens) {
     ResultatLot r;
     r.specimens.reserve(specimens.size());
     for (const dataset::TSpecimen& s : specimens) {
         SpecimenIdentifie si{s.id, s.espece, Identifier(cle, s.caracteres)};
+        const std::int32_t arret = si.identification.coupletArret;
+        if (arret >= 0 && !r.candidats.count(arret))
+            r.candidats.emplace(arret, EspecesSous(cle.couplets[static_cast<std::size_t>(arret)]));
         if (si.identification.arret())
             ++r.arretes;
         else

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "analyse/identification.h"
@@ -29,6 +30,11 @@ struct SpecimenIdentifie {
 struct ResultatLot {
     std::vector<SpecimenIdentifie> specimens;  // file order
     std::size_t identifies = 0, arretes = 0, desaccords = 0;
+    // The species below each couplet where a specimen stopped, found once per couplet.
+    std::unordered_map<std::int32_t, std::vector<std::string>> candidats;
+
+    // The candidates of a specimen that stopped; none for one that did not.
+    const std::vector<std::string>& CandidatsDe(const SpecimenIdentifie& s) const;
 };
 
 ResultatLot IdentifierLot(const CleIdentification& cle, const std::vector<dataset::TSpecimen>& specimens);

@@ -37,6 +37,7 @@
 #include "ui/disposition.h"
 #include "ui/documentation.h"
 #include "ui/form2.h"
+#include "ui/identification.h"
 #include "ui/police.h"
 #include "ui/rapport_cle.h"
 
@@ -202,6 +203,7 @@ TForm1::TForm1(dataset::Dataset& ds, BoitesDeDialogue& boites, text::Regional re
     Button4 = bouton(this, "Button4", {1024, 560, 75, 25}, "Copier la clef");
     Button5 = bouton(this, "Button5", {1200, 560, 169, 25}, "Enregistrer la clé sous");
     BoutonRapport = bouton(this, "BoutonRapport", {736, 620, 201, 25}, "Rapport de la clé");
+    BoutonIdentifier = bouton(this, "BoutonIdentifier", {1024, 620, 150, 25}, "Identifier un spécimen");
 
     StatusLabel = etiquette(this, "StatusLabel", {40, 752, 1398, 19}, "");
     StatusLabel->setTextFormat(Qt::PlainText);
@@ -228,7 +230,8 @@ TForm1::TForm1(dataset::Dataset& ds, BoitesDeDialogue& boites, text::Regional re
                               m_itemsRadioGroup1->button(1),
                               Button7,
                               Button8,
-                              BoutonRapport};
+                              BoutonRapport,
+                              BoutonIdentifier};
     for (std::size_t i = 1; i < std::size(ordre); ++i) setTabOrder(ordre[i - 1], ordre[i]);
 
     brancher(Button1, &TForm1::Button1Click);
@@ -240,6 +243,7 @@ TForm1::TForm1(dataset::Dataset& ds, BoitesDeDialogue& boites, text::Regional re
     brancher(Button7, &TForm1::Button7Click);
     brancher(Button8, &TForm1::Button8Click);
     brancher(BoutonRapport, &TForm1::RapportClick);
+    brancher(BoutonIdentifier, &TForm1::IdentifierClick);
 
     raccourci(Button1, QKeySequence(Qt::CTRL | Qt::Key_O));
     raccourci(Button5, QKeySequence(Qt::CTRL | Qt::Key_S));
@@ -365,6 +369,15 @@ void TForm1::RapportClick() {
     m_formRapport->show();
     m_formRapport->raise();
     m_formRapport->activateWindow();
+}
+
+void TForm1::IdentifierClick() {
+    if (!m_cle) {
+        m_boites.Message(app::MessageAucuneCle);
+        return;
+    }
+    DialogueIdentification dialogue(m_cle, m_boites, m_regional.separateurDecimal, this);
+    dialogue.exec();
 }
 
 bool TForm1::ComboBox1KeyPress(const QKeyEvent& Key) { return tapeUnCaractere(Key); }

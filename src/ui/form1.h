@@ -75,6 +75,7 @@ public slots:
     void Button7Click();  // "Spécifier les seuils entre intervalles"
     void Button8Click();  // "Documentation"
     void RapportClick();  // "Rapport de la clé"
+    void IdentifierClick();  // "Identifier un spécimen"
     void showArbre(const std::string& cle);
     void FormDestroy();
 
@@ -130,6 +131,7 @@ private:
     QPushButton* Button4 = nullptr;
     QPushButton* Button5 = nullptr;
     QPushButton* BoutonRapport = nullptr;
+    QPushButton* BoutonIdentifier = nullptr;
     QLabel* StatusLabel = nullptr;
     BarreRecherche* m_recherche = nullptr;  // Ctrl+F, in the band y 655-690 under the key
 };

@@ -99,7 +99,9 @@ TEST(Identifier, TableDesCas) {
         const SpecimenIdentifie s{2, "", Identifier(c.cle.cle, c.valeurs)};
         EXPECT_EQ(TexteChemin(s.identification.chemin), c.chemin);
         EXPECT_EQ(s.identification.arret() ? "" : s.identification.feuille->Espece, c.espece);
-        EXPECT_EQ(Joindre(s.identification.candidats), c.candidats);
+        const std::int32_t arret = s.identification.coupletArret;
+        EXPECT_EQ(Joindre(arret < 0 ? std::vector<std::string>{} : EspecesSous(c.cle.cle.couplets[static_cast<std::size_t>(arret)])),
+                  c.candidats);
         std::vector<std::string> drapeaux;
         for (const Drapeau& d : Drapeaux(c.cle.cle, s)) drapeaux.push_back(TexteDrapeau(d, c.cle.mesures, s, ","));
         EXPECT_EQ(Joindre(drapeaux), c.drapeaux);

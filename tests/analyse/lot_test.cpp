@@ -54,6 +54,9 @@ TEST(IdentifierLot, VerdictsEtTotaux) {
         EXPECT_EQ(r.specimens[i].ligne, static_cast<std::int32_t>(i + 2));
         EXPECT_EQ(r.specimens[i].accord(), accords[i]);
     }
+    EXPECT_TRUE(r.CandidatsDe(r.specimens[0]).empty());
+    EXPECT_EQ(r.CandidatsDe(r.specimens[3]), (std::vector<std::string>{"Rosa alba", "Rosa canina", "Rosa gallica"}));
+    EXPECT_EQ(r.CandidatsDe(r.specimens[4]), (std::vector<std::string>{"Rosa canina", "Rosa gallica"}));
     const std::vector<Drapeau> desaccord = Drapeaux(cle, r.specimens[1]);
     ASSERT_FALSE(desaccord.empty());
     EXPECT_EQ(TexteDrapeau(desaccord.back(), MesuresRosesEtendue, r.specimens[1], ","),

@@ -146,6 +146,7 @@ TEST(TForm1, Controles) {
         {"Button4", "QPushButton", "Form1", {1024, 560, 75, 25}, "Copier la clef"},
         {"Button5", "QPushButton", "Form1", {1200, 560, 169, 25}, "Enregistrer la clé sous"},
         {"BoutonRapport", "QPushButton", "Form1", {736, 620, 201, 25}, "Rapport de la clé"},
+        {"BoutonIdentifier", "QPushButton", "Form1", {1024, 620, 150, 25}, "Identifier un spécimen"},
         {"StatusLabel", "QLabel", "Form1", {}, ""},
     };
     for (const auto& c : table) {
@@ -228,7 +229,7 @@ TEST(TForm1, OrdreDeTabulation) {
     EXPECT_EQ(ordre, (std::vector<QString>{"Button1", "Memo1", "ComboBox1", "ComboBox2", "Button2", "Memo2",
                                            "ChampRecherche", "BoutonPrecedent", "BoutonSuivant", "Button4",
                                            "Button5", "Button6", "CheckBox1", "Button3", "CheckBox2", "RadioGroup1_0",
-                                           "RadioGroup1_1", "Button7", "Button8", "BoutonRapport"}));
+                                           "RadioGroup1_1", "Button7", "Button8", "BoutonRapport", "BoutonIdentifier"}));
 }
 
 TEST(TForm1, AvantToutImport) {

@@ -1,0 +1,73 @@
+// Cross-validation of a large table (100,000 specimens × 40 characters, 10 folds) and
+// batch identification with a key of that size, both methods, species kept together or not.
+#include <benchmark/benchmark.h>
+
+#include "analyse/lot.h"
+#include "app/commande_import.h"
+#include "app/cle_generee.h"
+#include "app/identification.h"
+#include "dataset/caracteres.h"
+#include "dataset/import.h"
+#include "support/table_generee.h"
+
+namespace {
+
+using namespace morvane;
+
+// The dataset right after the import command.
+const dataset::Dataset& Table() {
+    static const dataset::Dataset ds = [] {
+        essai::ParametresTable p;
+        p.specimens = 100'000;
+        p.caracteres = 40;
+        p.especes = 50;
+        dataset::Dataset t;
+        dataset::ImporterOctets(t, essai::TableCSV(p), text::Regional{",", "fr"});
+        const auto tous = dataset::Liste(t.specimens);
+        t.CaracteresOK = dataset::CaracteresUtilisables(tous, t.mesures.size());
+        dataset::CalculerMinEcarts(tous, t.minecarts);
+        return t;
+    }();
+    return ds;
+}
+
+app::OptionsGeneration Options(const benchmark::State& etat) {
+    app::OptionsGeneration o;
+    o.methode = etat.range(0) == 0 ? app::Methode::CART : app::Methode::C45;
+    o.regrouperEspeces = etat.range(1) != 0;
+    return o;
+}
+
+// The ten folds on every core of the machine, as `morvane-cli validate` runs them.
+void BM_Valider(benchmark::State& etat) {
+    const dataset::Dataset& ds = Table();
+    const app::OptionsGeneration o = Options(etat);
+    analyse::ResultatValidation r;
+    for (auto _ : etat) r = app::Valider(ds, o, {});
+    etat.counters["exactitude"] = r.exactitude();
+    etat.counters["arretes"] = static_cast<double>(r.total.arretes);
+}
+
+// The key of the whole table made ready (couplets, equivalents, species ranges), then
+// the table identified with it, as `morvane-cli identify` does.
+void BM_IdentifierLot(benchmark::State& etat) {
+    const dataset::Dataset& ds = Table();
+    const auto cle = app::ConstruireCle(ds, Options(etat));
+    for (auto _ : etat) {
+        const analyse::CleIdentification prete = analyse::PreparerCle(cle->arbre.get(), cle->specimens, ds.mesures);
+        const analyse::ResultatLot r = analyse::IdentifierLot(prete, ds.specimens);
+        benchmark::DoNotOptimize(r.identifies);
+    }
+}
+
+// Method (0 CART, 1 C4.5), species kept together (1) or not (0).
+void Cas(benchmark::internal::Benchmark* b) {
+    for (const int methode : {0, 1})
+        for (const int regrouper : {1, 0}) b->Args({methode, regrouper});
+    b->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+}
+
+BENCHMARK(BM_Valider)->Apply(Cas);
+BENCHMARK(BM_IdentifierLot)->Apply(Cas);
+
+}  // namespace
