@@ -120,13 +120,17 @@ std::unique_ptr<Table> Importer(const OptionsTable& o, Exigence exigence) {
     throw FinCommande{SortieImport};
 }
 
-std::shared_ptr<const app::CleGeneree> ConstruireCle(Table& table, const app::OptionsGeneration& options,
-                                                     const OptionsConstruction& construction) {
+void PreparerConstruction(Table& table, const OptionsConstruction& construction) {
     if (construction.ecarts) appliquerEcarts(table.ds, *construction.ecarts, table.regional);
     if (table.ds.specimens.size() < app::MinimumSpecimens) {
         std::cerr << app::MessageTropPeuDeSpecimens << '\n';
         throw FinCommande{SortieTropPeu};
     }
+}
+
+std::shared_ptr<const app::CleGeneree> ConstruireCle(Table& table, const app::OptionsGeneration& options,
+                                                     const OptionsConstruction& construction) {
+    PreparerConstruction(table, construction);
     return app::ConstruireCle(table.ds, options);
 }
 

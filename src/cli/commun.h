@@ -92,8 +92,10 @@ enum class Exigence { ImportComplet, TableLue };
 // Stops the verb with status 2 when the import does not give what the verb needs.
 std::unique_ptr<Table> Importer(const OptionsTable& o, Exigence exigence = Exigence::ImportComplet);
 
-// Applies --gaps, checks the 10-specimen minimum (message on stderr, status 3), and
-// builds the key over the table.
+// Applies --gaps and checks the 10-specimen minimum (message on stderr, status 3).
+void PreparerConstruction(Table& table, const OptionsConstruction& construction);
+
+// PreparerConstruction, then builds the key over the table.
 std::shared_ptr<const app::CleGeneree> ConstruireCle(Table& table, const app::OptionsGeneration& options,
                                                      const OptionsConstruction& construction);
 

@@ -14,6 +14,7 @@ namespace morvane::cli {
 void AjouterVerbesTable(Verbes& verbes);  // summary, gaps, usable, interval
 void AjouterVerbesCle(Verbes& verbes);    // tree, key
 void AjouterVerbesRapport(Verbes& verbes);  // report
+void AjouterVerbesIdentification(Verbes& verbes);  // identify, validate
 
 namespace {
 
@@ -125,5 +126,6 @@ int main(int argc, char** argv) {
     AjouterVerbesTable(verbes);
     AjouterVerbesCle(verbes);
     AjouterVerbesRapport(verbes);
+    AjouterVerbesIdentification(verbes);
     return executer(verbes, argc, argv);
 }

@@ -218,6 +218,8 @@ TEST(Cli, AideDeChaqueCommande) {
         {"key",
          {"FICHIER", "--method", "--no-grouping", "--gaps", "--format", "--no-equivalents", "--output", "--encoding"}},
         {"report", {"FICHIER", "--method", "--no-grouping", "--gaps", "--no-equivalents", "--json", "--decimal-separator"}},
+        {"identify", {"FICHIER", "--specimens", "--method", "--no-grouping", "--gaps", "--json"}},
+        {"validate", {"FICHIER", "--folds", "--seed", "--method", "--no-grouping", "--gaps", "--json"}},
     };
     const Sortie generale = executer("--help");
     EXPECT_EQ(generale.code, 0);
@@ -284,6 +286,7 @@ TEST(Cli, ErreurDEcritureSurLaSortieStandard) {
     if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
     for (const std::string& commande : {"summary " + iris, "gaps " + iris, "usable " + iris, "tree " + iris, "key " + iris,
                                        "report " + iris, "report " + iris + " --json",
+                                       "validate " + iris, "identify " + iris + " --specimens " + iris,
                                        "interval " + iris + " --character 0 --species 'Iris setosa'", std::string("key --help")}) {
         const Sortie s = executer(commande, "/dev/full");
         EXPECT_EQ(s.code, 1) << commande;
@@ -395,6 +398,169 @@ TEST(Cli, RapportCodesDeSortie) {
     EXPECT_EQ(executer("report /nonexistent/table.csv").code, 2);
     EXPECT_EQ(executer("report " + iris + " --method id3").code, 1);
     EXPECT_EQ(executer("report " + iris + " --gaps '0;0'").code, 1);
+// Iris specimens to identify: two agree or give no species, one disagrees, one is
+// decided by an equivalent character, one stops, one falls between ranges.
+const std::string IrisAIdentifier =
+    "genre;espece;Longueur du sépale (cm);Largeur du sépale (cm);Longueur du pétale (cm);Largeur du pétale (cm)\n"
+    "Iris;setosa;5,1;3,5;1,4;0,2\n"
+    ";;6,3;2,9;5,6;1,8\n"
+    "Iris;virginica;5,9;3;4,2;1,5\n"
+    "Iris;setosa;5;3,4;;0,3\n"
+    "Iris;versicolor;5,7;2,8;;\n"
+    "Iris;setosa;5;3,4;2,5;0,3\n";
+
+TEST(Cli, IdentifierUnAutreTableau) {
+    Fichier f(IrisAIdentifier);
+    const Sortie s = executer("identify " + iris + " --specimens " + f.arg() + " --no-grouping");
+    EXPECT_EQ(s.code, 0);
+    EXPECT_TRUE(s.err.empty()) << s.err;
+    EXPECT_EQ(s.out,
+              "2\tIris setosa\t1\t\n"
+              "3\tIris virginica\t1' \u2192 2' \u2192 14 \u2192 15 \u2192 16'\t\n"
+              "4\tIris versicolor\t1' \u2192 2 \u2192 3 \u2192 4' \u2192 5' \u2192 6' \u2192 8 \u2192 9' \u2192 10\t"
+              "désaccord avec l'espèce donnée (Iris virginica)\n"
+              "5\tIris setosa\t1\tcouplet 1 : Longueur du pétale (cm) inconnu, décidé par Largeur du pétale (cm)\n"
+              "6\tarrêt (Iris setosa, Iris versicolor, Iris virginica)\t\t"
+              "couplet 1 : Longueur du pétale (cm) inconnu et aucun caractère équivalent connu : arrêt\n"
+              "7\tIris versicolor\t1' \u2192 2 \u2192 3 \u2192 4\t"
+              "couplet 1 : Longueur du pétale (cm) = 2,5, valeur entre les deux intervalles ; "
+              "couplet 2 : Largeur du pétale (cm) = 0,3, hors des intervalles observés ; "
+              "couplet 3 : Longueur du pétale (cm) = 2,5, hors des intervalles observés ; "
+              "couplet 4 : Largeur du pétale (cm) = 0,3, hors des intervalles observés ; "
+              "Longueur du pétale (cm) = 2,5, hors de l'intervalle observé de l'espèce [3 ; 5,1] ; "
+              "Largeur du pétale (cm) = 0,3, hors de l'intervalle observé de l'espèce [1 ; 1,8] ; "
+              "désaccord avec l'espèce donnée (Iris setosa)\n"
+              "Identifiés : 5, arrêtés : 1, en désaccord : 2\n");
+}
+
+TEST(Cli, IdentifierEnJson) {
+    Fichier f(IrisAIdentifier);
+    const Sortie s = executer("identify " + iris + " --specimens " + f.arg() + " --no-grouping --json");
+    ASSERT_EQ(s.code, 0);
+    const nlohmann::json j = nlohmann::json::parse(s.out);
+    EXPECT_EQ(j["identifies"], 5);
+    EXPECT_EQ(j["arretes"], 1);
+    EXPECT_EQ(j["desaccords"], 2);
+    ASSERT_EQ(j["specimens"].size(), 6u);
+    const nlohmann::json& premier = j["specimens"][0];
+    EXPECT_EQ(premier["ligne"], 2);
+    EXPECT_EQ(premier["espece_proposee"], "Iris setosa");
+    EXPECT_EQ(premier["chemin"], nlohmann::json::array({"1"}));
+    EXPECT_EQ(premier["arret"], false);
+    EXPECT_EQ(premier["drapeaux"], nlohmann::json::array());
+    EXPECT_EQ(premier["espece_donnee"], "Iris setosa");
+    EXPECT_EQ(premier["accord"], true);
+    const nlohmann::json& sansEspece = j["specimens"][1];
+    EXPECT_TRUE(sansEspece["espece_donnee"].is_null());
+    EXPECT_TRUE(sansEspece["accord"].is_null());
+    const nlohmann::json& arrete = j["specimens"][4];
+    EXPECT_EQ(arrete["arret"], true);
+    EXPECT_TRUE(arrete["espece_proposee"].is_null());
+    EXPECT_TRUE(arrete["accord"].is_null());
+    EXPECT_EQ(arrete["couplet_arret"], 1);
+    EXPECT_EQ(arrete["candidats"], nlohmann::json::array({"Iris setosa", "Iris versicolor", "Iris virginica"}));
+    EXPECT_EQ(arrete["drapeaux"][0]["type"], "inconnu_arret");
+    const nlohmann::json& decide = j["specimens"][3]["drapeaux"][0];
+    EXPECT_EQ(decide["type"], "inconnu_decide");
+    EXPECT_EQ(decide["couplet"], 1);
+    EXPECT_EQ(decide["caractere"], "Longueur du pétale (cm)");
+    EXPECT_EQ(decide["decide_par"], "Largeur du pétale (cm)");
+    const nlohmann::json& ecart = j["specimens"][5]["drapeaux"][0];
+    EXPECT_EQ(ecart["type"], "entre_intervalles");
+    EXPECT_EQ(ecart["valeur"], 2.5);
+    const nlohmann::json& espece = j["specimens"][5]["drapeaux"][4];
+    EXPECT_EQ(espece["type"], "hors_espece");
+    EXPECT_EQ(espece["intervalle"], nlohmann::json::array({3, 5.1}));
+}
+
+TEST(Cli, IdentifierRefuseUnTableauDAutresCaracteres) {
+    const struct {
+        std::string contenu;
+        std::string err;
+    } cas[] = {
+        {"genre;espece;Longueur du sépale (cm);Largeur du sépale (cm);Longueur du pétale;Largeur du pétale (cm)\n",
+         "Les caractères du fichier à identifier ne sont pas ceux de la clé : colonne 5 « Longueur du pétale » au "
+         "lieu de « Longueur du pétale (cm) ».\n"},
+        {"genre;espece;Longueur du sépale (cm);Largeur du sépale (cm);Longueur du pétale (cm)\n",
+         "Les caractères du fichier à identifier ne sont pas ceux de la clé : colonne 6 manquante (« Largeur du "
+         "pétale (cm) » attendue).\n"},
+        {"genre;Espece;a;b;c\n", "Erreur le titre de la première colonne doit être \"genre\" et le titre de la "
+                                 "deuxième colonne doit être \"espece\" !\n"},
+        {"", "Erreur : \nIndex de liste hors limites (0)\n"},
+    };
+    for (const auto& c : cas) {
+        Fichier f(c.contenu);
+        const Sortie s = executer("identify " + iris + " --specimens " + f.arg());
+        EXPECT_EQ(s.code, 2) << c.contenu;
+        EXPECT_EQ(s.err, c.err);
+        EXPECT_TRUE(s.out.empty());
+    }
+    const Sortie absent = executer("identify " + iris + " --specimens /nonexistent/autres.csv");
+    EXPECT_EQ(absent.code, 2);
+    EXPECT_EQ(absent.err,
+              "Erreur : \nImpossible d'ouvrir le fichier \"/nonexistent/autres.csv\". Le fichier spécifié est "
+              "introuvable.\n");
+    EXPECT_EQ(executer("identify " + iris).err,
+              "morvane-cli : l'option --specimens est obligatoire\n(morvane-cli identify --help pour l'aide)\n");
+}
+
+TEST(Cli, ValidationCroisee) {
+    const Sortie s = executer("validate " + iris + " --no-grouping");
+    EXPECT_EQ(s.code, 0);
+    EXPECT_EQ(s.out,
+              "Validation croisée : 10 plis, graine 1\n"
+              "Exactitude : 95,3 % (143 corrects, 0 arrêtés, 7 faux sur 150)\n\n"
+              "Par espèce :\n"
+              "Iris setosa : 50 corrects, 0 arrêtés, 0 faux\n"
+              "Iris versicolor : 46 corrects, 0 arrêtés, 4 faux\n"
+              "Iris virginica : 47 corrects, 0 arrêtés, 3 faux\n\n"
+              "Confusions :\n"
+              "Iris versicolor \u2192 Iris virginica : 4\n"
+              "Iris virginica \u2192 Iris versicolor : 3\n");
+
+    const nlohmann::json j = nlohmann::json::parse(executer("validate " + iris + " --json --folds 5 --seed 7").out);
+    EXPECT_EQ(j["plis"], 5);
+    EXPECT_EQ(j["graine"], 7);
+    EXPECT_EQ(j["corrects"].get<int>() + j["arretes"].get<int>() + j["faux"].get<int>(), 150);
+    EXPECT_DOUBLE_EQ(j["exactitude"].get<double>(), j["corrects"].get<double>() / 150);
+    EXPECT_EQ(j["par_espece"].size(), 3u);
+    EXPECT_EQ(j["par_espece"]["Iris versicolor"], (nlohmann::json{{"corrects", 0}, {"arretes", 0}, {"faux", 50}}));
+    // Species kept together: Iris versicolor has no leaf, so every one is named otherwise,
+    // the most frequent confusion first.
+    EXPECT_EQ(j["confusions"][0], nlohmann::json::parse(R"({"espece": "Iris versicolor", "vers": "Iris virginica", "nombre": 50})"));
+    EXPECT_EQ(executer("validate " + iris + " --json --folds 5 --seed 7").out,
+              executer("validate " + iris + " --json --seed 7 --folds 5").out);
+
+    const struct {
+        std::string arguments;
+        std::string err;
+    } refus[] = {
+        {" --folds 1", "Le nombre de plis doit être compris entre 2 et le nombre de spécimens (150).\n"},
+        {" --folds 151", "Le nombre de plis doit être compris entre 2 et le nombre de spécimens (150).\n"},
+        {" --folds dix", "morvane-cli : --folds attend un nombre entier de plis\n(morvane-cli validate --help pour l'aide)\n"},
+        {" --seed -3", "morvane-cli : --seed attend un entier positif\n(morvane-cli validate --help pour l'aide)\n"},
+    };
+    for (const auto& r : refus) {
+        const Sortie e = executer("validate " + iris + r.arguments);
+        EXPECT_EQ(e.code, 1) << r.arguments;
+        EXPECT_EQ(e.err, r.err);
+    }
+}
+
+// --gaps holds for every fold's key; without it each fold has its own default gaps.
+TEST(Cli, ValidationAvecEcartsDonnes) {
+    std::string table = "genre;espece;a;b;c\n";
+    for (int i = 0; i < 20; ++i) table += i % 2 ? "A;a;1;2;3\n" : "B;b;1,05;6;7\n";
+    Fichier f(table);
+    // A gap of 100 on every character forbids every test: one leaf, half the specimens wrong.
+    const nlohmann::json bloque = nlohmann::json::parse(executer("validate " + f.arg() + " --gaps '100;100;100' --json").out);
+    EXPECT_EQ(bloque["faux"], 10);
+    const nlohmann::json libre = nlohmann::json::parse(executer("validate " + f.arg() + " --json").out);
+    EXPECT_EQ(libre["corrects"], 20);
+    std::string neuf = "genre;espece;a;b;c\n";
+    for (int i = 0; i < 9; ++i) neuf += "A;b;1;2;3\n";
+    Fichier petit(neuf);
+    EXPECT_EQ(executer("validate " + petit.arg()).code, 3);
 }
 
 }  // namespace
