@@ -13,11 +13,14 @@
 #include <exception>
 #include <string>
 
+#include "analyse/lot.h"
 #include "analyse/rapport.h"
 #include "app/cle_generee.h"
 #include "app/commande_import.h"
 #include "app/generation.h"
+#include "app/identification.h"
 #include "app/rapport_cle.h"
+#include "dataset/import.h"
 #include "dataset/dataset.h"
 #include "text/nombre.h"
 #include "text/regional.h"
@@ -56,6 +59,50 @@ QString tableauEcarts(const dataset::Dataset& ds, const std::string& separateur)
                     .arg(QString::fromStdString(ds.mesures[i]).toHtmlEscaped(),
                          QString::fromStdString(text::TexteNombre(ds.minecarts[i], separateur)));
     return html + QStringLiteral("</table>");
+}
+
+// Specimens to identify with the iris key, one of each case the guide describes.
+constexpr const char* IrisAIdentifier =
+    "genre;espece;Longueur du sépale (cm);Largeur du sépale (cm);Longueur du pétale (cm);Largeur du pétale (cm)\n"
+    "Iris;setosa;5,1;3,5;1,4;0,2\n"
+    ";;6,3;2,9;5,6;1,8\n"
+    "Iris;virginica;5,9;3;4,2;1,5\n"
+    "Iris;setosa;5;3,4;;0,3\n"
+    "Iris;versicolor;5,7;2,8;;\n"
+    "Iris;versicolor;6;2,7;2,5;1,2\n";
+
+app::OptionsGeneration sansRegroupement() {
+    app::OptionsGeneration options;
+    options.regrouperEspeces = false;
+    return options;
+}
+
+// The lines of `morvane-cli identify`, as a table: a line of the command is too wide for the page.
+QString tableauIdentification(const dataset::Dataset& ds, const text::Regional& regional) {
+    dataset::Dataset autres;
+    dataset::ImporterOctets(autres, IrisAIdentifier, regional);
+    if (analyse::DifferenceCaracteres(ds.mesures, autres.mesures)) throw std::runtime_error("exemple à identifier");
+    const auto cle = app::ConstruireCle(ds, sansRegroupement());
+    const analyse::CleIdentification prete = analyse::PreparerCle(cle->arbre.get(), cle->specimens, ds.mesures);
+    const analyse::ResultatLot lot = analyse::IdentifierLot(prete, autres.specimens);
+    QString html = QStringLiteral("<table border=\"1\" cellspacing=\"0\"><tr><th>Ligne</th><th>Espèce proposée</th>"
+                                  "<th>Chemin</th><th>Signalements</th></tr>");
+    for (const analyse::SpecimenIdentifie& s : lot.specimens) {
+        const QStringList champs = QString::fromStdString(
+                                       analyse::TexteSpecimen(prete, lot, s, ds.mesures, regional.separateurDecimal))
+                                       .trimmed()
+                                       .split(QLatin1Char('\t'));
+        html += QStringLiteral("<tr>");
+        for (int i = 0; i < 4; ++i)
+            html += QStringLiteral("<td>%1</td>").arg(i < champs.size() ? champs[i].toHtmlEscaped() : QString());
+        html += QStringLiteral("</tr>");
+    }
+    return html + QStringLiteral("</table><p>") +
+           QString::fromStdString(analyse::TexteTotaux(lot)).trimmed().toHtmlEscaped() + QStringLiteral("</p>");
+}
+
+std::string validation(const dataset::Dataset& ds, const app::OptionsGeneration& options, const std::string& separateur) {
+    return analyse::TexteValidation(app::Valider(ds, options, {}), separateur);
 }
 
 }  // namespace
@@ -100,6 +147,11 @@ int main(int argc, char** argv) {
         }
         html.replace(QStringLiteral("@ARBRE_IRIS_C45@"),
                      enPre(cle(ds, app::Methode::C45, app::Format::Arbre, false, true, virgule)));
+
+        html.replace(QStringLiteral("<pre>@IDENTIFICATION_IRIS@</pre>"), tableauIdentification(ds, francais));
+        html.replace(QStringLiteral("@VALIDATION_IRIS@"), enPre(validation(ds, app::OptionsGeneration{}, virgule)));
+        html.replace(QStringLiteral("@VALIDATION_IRIS_SANS_REGROUPEMENT@"),
+                     enPre(validation(ds, sansRegroupement(), virgule)));
 
         const QString sortie = QString::fromLocal8Bit(argv[3]);
         QFile::remove(sortie);

@@ -9,12 +9,11 @@
 namespace morvane::analyse {
 
 using dataset::Inconnu;
-using render::Couplet;
 using tree::TNoeud;
 
 namespace {
 
-const render::CaractereEquivalent* Equivalent(const Couplet& k, std::int32_t caractere) {
+const render::CaractereEquivalent* Equivalent(const render::Couplet& k, std::int32_t caractere) {
     for (const render::CaractereEquivalent& e : k.equivalents)
         if (e.caractere == caractere) return &e;
     return nullptr;
@@ -42,7 +41,7 @@ CleIdentification PreparerCle(const TNoeud* racine, const ListeSpecimens& specim
     return cle;
 }
 
-Intervalle PlageBranche(const Couplet& k, std::int32_t caractere, bool droite) {
+Intervalle PlageBranche(const render::Couplet& k, std::int32_t caractere, bool droite) {
     if (caractere == k.caractere) {
         // The key prints [-1 ; -1] for a side whose specimens were all dropped above it.
         const double min = droite ? k.minDroite : k.minGauche;
@@ -54,11 +53,11 @@ Intervalle PlageBranche(const Couplet& k, std::int32_t caractere, bool droite) {
     return droite ? Intervalle{e->minDroite, e->maxDroite} : Intervalle{e->minGauche, e->maxGauche};
 }
 
-bool DecideAuCouplet(const Couplet& k, std::int32_t caractere) {
+bool DecideAuCouplet(const render::Couplet& k, std::int32_t caractere) {
     return caractere == k.caractere || Equivalent(k, caractere) != nullptr;
 }
 
-Decision DeciderParValeur(const Couplet& k, std::int32_t caractere, double valeur) {
+Decision DeciderParValeur(const render::Couplet& k, std::int32_t caractere, double valeur) {
     double seuil = k.seuil;
     if (caractere != k.caractere) {
         const render::CaractereEquivalent* e = Equivalent(k, caractere);
@@ -82,7 +81,7 @@ double ValeurOuInconnue(const std::vector<double>& valeurs, std::int32_t caracte
                : Inconnu;
 }
 
-Decision Decider(const Couplet& k, const std::vector<double>& valeurs) {
+Decision Decider(const render::Couplet& k, const std::vector<double>& valeurs) {
     const double v = ValeurOuInconnue(valeurs, k.caractere);
     if (v != Inconnu) return DeciderParValeur(k, k.caractere, v);
     for (const render::CaractereEquivalent& e : k.equivalents) {
@@ -92,11 +91,11 @@ Decision Decider(const Couplet& k, const std::vector<double>& valeurs) {
     return Decision{};
 }
 
-const TNoeud* Enfant(const Couplet& k, bool droite) {
+const TNoeud* Enfant(const render::Couplet& k, bool droite) {
     return droite ? k.noeud->Droite.get() : k.noeud->Gauche.get();
 }
 
-std::vector<std::string> EspecesSous(const Couplet& k) {
+std::vector<std::string> EspecesSous(const render::Couplet& k) {
     std::vector<std::string> especes;
     std::unordered_set<std::string> vues;
     // Pre-order, left first, without recursion: a tree may be 1000 tests deep.
@@ -135,7 +134,7 @@ Identification Identifier(const CleIdentification& cle, const std::vector<double
     } else {
         std::int32_t position = 0;
         for (;;) {
-            const Couplet& k = cle.couplets[static_cast<std::size_t>(position)];
+            const render::Couplet& k = cle.couplets[static_cast<std::size_t>(position)];
             const Decision d = Decider(k, valeurs);
             if (d.issue == Issue::Arret) {
                 r.coupletArret = position;

@@ -110,4 +110,31 @@ std::string TexteDrapeau(const Drapeau& d, const std::vector<std::string>& mesur
     return "désaccord avec l'espèce donnée (" + s.especeDonnee + ")";
 }
 
+std::string TexteSpecimen(const CleIdentification& cle, const ResultatLot& lot, const SpecimenIdentifie& s,
+                          const std::vector<std::string>& mesures, std::string_view separateur) {
+    const Identification& id = s.identification;
+    std::string texte = std::to_string(s.ligne) + '\t';
+    if (id.arret()) {
+        texte += "arrêt (";
+        const std::vector<std::string>& candidats = lot.CandidatsDe(s);
+        for (std::size_t i = 0; i < candidats.size(); ++i) texte += (i ? ", " : "") + candidats[i];
+        texte += ")";
+    } else {
+        texte += id.feuille->Espece;
+    }
+    texte += '\t' + TexteChemin(id.chemin) + '\t';
+    bool premier = true;
+    for (const Drapeau& d : Drapeaux(cle, s)) {
+        if (!premier) texte += " ; ";
+        premier = false;
+        texte += TexteDrapeau(d, mesures, s, separateur);
+    }
+    return texte + '\n';
+}
+
+std::string TexteTotaux(const ResultatLot& lot) {
+    return "Identifiés : " + std::to_string(lot.identifies) + ", arrêtés : " + std::to_string(lot.arretes) +
+           ", en désaccord : " + std::to_string(lot.desaccords) + "\n";
+}
+
 }  // namespace morvane::analyse

@@ -64,4 +64,12 @@ std::vector<Drapeau> Drapeaux(const CleIdentification& cle, const SpecimenIdenti
 std::string TexteDrapeau(const Drapeau& d, const std::vector<std::string>& mesures, const SpecimenIdentifie& s,
                          std::string_view separateur);
 
+// One line a specimen, TAB-separated: line number, species proposed (or the stop and
+// its candidates), leads taken, flags joined by " ; "; then LF.
+std::string TexteSpecimen(const CleIdentification& cle, const ResultatLot& lot, const SpecimenIdentifie& s,
+                          const std::vector<std::string>& mesures, std::string_view separateur);
+
+// "Identifiés : 5, arrêtés : 1, en désaccord : 2" and LF.
+std::string TexteTotaux(const ResultatLot& lot);
+
 }  // namespace morvane::analyse

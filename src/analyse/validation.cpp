@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <exception>
 #include <limits>
 #include <map>
@@ -13,6 +14,7 @@
 #include "analyse/identification.h"
 #include "commun/erreurs.h"
 #include "dataset/caracteres.h"
+#include "text/nombre.h"
 
 namespace morvane::analyse {
 
@@ -57,6 +59,22 @@ struct Resultat {
 
 double ResultatValidation::exactitude() const {
     return total.total() == 0 ? 0.0 : static_cast<double>(total.corrects) / static_cast<double>(total.total());
+}
+
+std::string TexteValidation(const ResultatValidation& r, std::string_view separateur) {
+    const auto compte = [](const Comptes& c) {
+        return std::to_string(c.corrects) + " corrects, " + std::to_string(c.arretes) + " arrêtés, " +
+               std::to_string(c.faux) + " faux";
+    };
+    std::string texte = "Validation croisée : " + std::to_string(r.plis) + " plis, graine " + std::to_string(r.graine) +
+                        "\nExactitude : " + text::TexteNombre(std::round(r.exactitude() * 1000) / 10, separateur) +
+                        " % (" + compte(r.total) + " sur " + std::to_string(r.total.total()) + ")\n\nPar espèce :\n";
+    for (const auto& [espece, c] : r.parEspece) texte += espece + " : " + compte(c) + "\n";
+    texte += "\nConfusions :\n";
+    if (r.confusions.empty()) texte += "aucune\n";
+    for (const Confusion& c : r.confusions)
+        texte += c.espece + " \xE2\x86\x92 " + c.vers + " : " + std::to_string(c.nombre) + "\n";
+    return texte;
 }
 
 std::vector<std::int32_t> RepartirEnPlis(const ListeSpecimens& specimens, int plis, std::uint64_t graine) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -50,6 +51,9 @@ struct ResultatValidation {
     std::vector<Confusion> confusions;                       // most frequent first
     double exactitude() const;                               // share identified correctly
 };
+
+// The figures in French: the accuracy, each species' counts, the confusions.
+std::string TexteValidation(const ResultatValidation& r, std::string_view separateur);
 
 // The fold of each specimen: each species' specimens shuffled by the seed, then dealt
 // round the folds, one species after another, so that folds differ in size by at

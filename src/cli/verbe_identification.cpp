@@ -1,7 +1,6 @@
 // Verbs that use a key on specimens: identify (another table, line by line) and
 // validate (cross-validation of the key's method on the table itself).
 #include <charconv>
-#include <cmath>
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -10,7 +9,6 @@
 #include "analyse/lot.h"
 #include "app/identification.h"
 #include "cli/commun.h"
-#include "text/nombre.h"
 
 namespace morvane::cli {
 
@@ -20,12 +18,6 @@ using Json = nlohmann::ordered_json;
 
 std::string Nom(const std::vector<std::string>& mesures, std::int32_t c) {
     return c >= 0 && static_cast<std::size_t>(c) < mesures.size() ? mesures[static_cast<std::size_t>(c)] : "";
-}
-
-std::string Joindre(const std::vector<std::string>& l, const char* separateur) {
-    std::string t;
-    for (const std::string& s : l) t += (t.empty() ? "" : separateur) + s;
-    return t;
 }
 
 const char* TypeDrapeau(analyse::TypeDrapeau t) {
@@ -122,26 +114,16 @@ int identifier(const OptionsTable& t, const OptionsIdentifier& o) {
         return SortieOk;
     }
 
-    // One line a specimen, TAB-separated: line, species (or the stop), path, flags.
     std::string texte;
     for (const analyse::SpecimenIdentifie& s : lot.specimens) {
-        const analyse::Identification& id = s.identification;
-        texte += std::to_string(s.ligne) + '\t';
-        texte += id.arret() ? "arrêt (" + Joindre(lot.CandidatsDe(s), ", ") + ")" : id.feuille->Espece;
-        texte += '\t' + analyse::TexteChemin(id.chemin) + '\t';
-        std::vector<std::string> drapeaux;
-        for (const analyse::Drapeau& d : analyse::Drapeaux(prete, s))
-            drapeaux.push_back(analyse::TexteDrapeau(d, mesures, s, sep));
-        texte += Joindre(drapeaux, " ; ") + '\n';
+        texte += analyse::TexteSpecimen(prete, lot, s, mesures, sep);
         // Written as it goes: a large table's text is never held whole.
         if (texte.size() > (1 << 16)) {
             EcrireSortie(texte);
             texte.clear();
         }
     }
-    texte += "Identifiés : " + std::to_string(lot.identifies) + ", arrêtés : " + std::to_string(lot.arretes) +
-             ", en désaccord : " + std::to_string(lot.desaccords) + "\n";
-    EcrireSortie(texte);
+    EcrireSortie(texte + analyse::TexteTotaux(lot));
     return SortieOk;
 }
 
@@ -158,10 +140,6 @@ Entier LireEntier(const std::string& texte, const char* message) {
     const auto [fin, erreur] = std::from_chars(texte.data(), texte.data() + texte.size(), n);
     if (erreur != std::errc() || fin != texte.data() + texte.size()) throw ErreurUsage(message);
     return n;
-}
-
-std::string Pourcentage(double part, const std::string& sep) {
-    return text::TexteNombre(std::round(part * 1000) / 10, sep) + " %";
 }
 
 int valider(const OptionsTable& t, const OptionsValider& o) {
@@ -197,19 +175,7 @@ int valider(const OptionsTable& t, const OptionsValider& o) {
         return SortieOk;
     }
 
-    const auto compte = [](const analyse::Comptes& c) {
-        return std::to_string(c.corrects) + " corrects, " + std::to_string(c.arretes) + " arrêtés, " +
-               std::to_string(c.faux) + " faux";
-    };
-    std::string texte = "Validation croisée : " + std::to_string(r.plis) + " plis, graine " + std::to_string(r.graine) +
-                        "\nExactitude : " + Pourcentage(r.exactitude(), sep) + " (" + compte(r.total) + " sur " +
-                        std::to_string(r.total.total()) + ")\n\nPar espèce :\n";
-    for (const auto& [espece, c] : r.parEspece) texte += espece + " : " + compte(c) + "\n";
-    texte += "\nConfusions :\n";
-    if (r.confusions.empty()) texte += "aucune\n";
-    for (const analyse::Confusion& c : r.confusions)
-        texte += c.espece + " \xE2\x86\x92 " + c.vers + " : " + std::to_string(c.nombre) + "\n";
-    EcrireSortie(texte);
+    EcrireSortie(analyse::TexteValidation(r, sep));
     return SortieOk;
 }
 

@@ -398,6 +398,8 @@ TEST(Cli, RapportCodesDeSortie) {
     EXPECT_EQ(executer("report /nonexistent/table.csv").code, 2);
     EXPECT_EQ(executer("report " + iris + " --method id3").code, 1);
     EXPECT_EQ(executer("report " + iris + " --gaps '0;0'").code, 1);
+}
+
 // Iris specimens to identify: two agree or give no species, one disagrees, one is
 // decided by an equivalent character, one stops, one falls between ranges.
 const std::string IrisAIdentifier =
