@@ -1,6 +1,7 @@
 // Build tool: lays out docs/documentation.html as "Documentation Morvane.pdf", with the
 // iris example computed by the program's own commands.
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMarginsF>
@@ -20,7 +21,6 @@
 #include "app/generation.h"
 #include "app/identification.h"
 #include "app/rapport_cle.h"
-#include "dataset/import.h"
 #include "dataset/dataset.h"
 #include "text/nombre.h"
 #include "text/regional.h"
@@ -61,16 +61,6 @@ QString tableauEcarts(const dataset::Dataset& ds, const std::string& separateur)
     return html + QStringLiteral("</table>");
 }
 
-// Specimens to identify with the iris key, one of each case the guide describes.
-constexpr const char* IrisAIdentifier =
-    "genre;espece;Longueur du sépale (cm);Largeur du sépale (cm);Longueur du pétale (cm);Largeur du pétale (cm)\n"
-    "Iris;setosa;5,1;3,5;1,4;0,2\n"
-    ";;6,3;2,9;5,6;1,8\n"
-    "Iris;virginica;5,9;3;4,2;1,5\n"
-    "Iris;setosa;5;3,4;;0,3\n"
-    "Iris;versicolor;5,7;2,8;;\n"
-    "Iris;versicolor;6;2,7;2,5;1,2\n";
-
 app::OptionsGeneration sansRegroupement() {
     app::OptionsGeneration options;
     options.regrouperEspeces = false;
@@ -78,10 +68,10 @@ app::OptionsGeneration sansRegroupement() {
 }
 
 // The lines of `morvane-cli identify`, as a table: a line of the command is too wide for the page.
-QString tableauIdentification(const dataset::Dataset& ds, const text::Regional& regional) {
-    dataset::Dataset autres;
-    dataset::ImporterOctets(autres, IrisAIdentifier, regional);
-    if (analyse::DifferenceCaracteres(ds.mesures, autres.mesures)) throw std::runtime_error("exemple à identifier");
+QString tableauIdentification(const dataset::Dataset& ds, const std::string& chemin, const text::Regional& regional) {
+    const app::TableAIdentifier a = app::LireTableAIdentifier(chemin, ds.mesures, regional);
+    if (a.rejet) throw std::runtime_error(*a.rejet);
+    const dataset::Dataset& autres = a.table;
     const auto cle = app::ConstruireCle(ds, sansRegroupement());
     const analyse::CleIdentification prete = analyse::PreparerCle(cle->arbre.get(), cle->specimens, ds.mesures);
     const analyse::ResultatLot lot = analyse::IdentifierLot(prete, autres.specimens);
@@ -148,7 +138,10 @@ int main(int argc, char** argv) {
         html.replace(QStringLiteral("@ARBRE_IRIS_C45@"),
                      enPre(cle(ds, app::Methode::C45, app::Format::Arbre, false, true, virgule)));
 
-        html.replace(QStringLiteral("<pre>@IDENTIFICATION_IRIS@</pre>"), tableauIdentification(ds, francais));
+        // The specimens to identify lie beside iris.csv.
+        const std::string aIdentifier =
+            QFileInfo(QString::fromLocal8Bit(argv[2])).dir().filePath(QStringLiteral("iris_a_identifier.csv")).toStdString();
+        html.replace(QStringLiteral("<pre>@IDENTIFICATION_IRIS@</pre>"), tableauIdentification(ds, aIdentifier, francais));
         html.replace(QStringLiteral("@VALIDATION_IRIS@"), enPre(validation(ds, app::OptionsGeneration{}, virgule)));
         html.replace(QStringLiteral("@VALIDATION_IRIS_SANS_REGROUPEMENT@"),
                      enPre(validation(ds, sansRegroupement(), virgule)));

@@ -3,11 +3,9 @@
 #include <benchmark/benchmark.h>
 
 #include "analyse/lot.h"
-#include "app/commande_import.h"
 #include "app/cle_generee.h"
+#include "app/commande_import.h"
 #include "app/identification.h"
-#include "dataset/caracteres.h"
-#include "dataset/import.h"
 #include "support/table_generee.h"
 
 namespace {
@@ -21,12 +19,9 @@ const dataset::Dataset& Table() {
         p.specimens = 100'000;
         p.caracteres = 40;
         p.especes = 50;
-        dataset::Dataset t;
-        dataset::ImporterOctets(t, essai::TableCSV(p), text::Regional{",", "fr"});
-        const auto tous = dataset::Liste(t.specimens);
-        t.CaracteresOK = dataset::CaracteresUtilisables(tous, t.mesures.size());
-        dataset::CalculerMinEcarts(tous, t.minecarts);
-        return t;
+        dataset::Dataset ds;
+        app::ImporterOctets(ds, essai::TableCSV(p), text::Regional{",", "fr"});
+        return ds;
     }();
     return ds;
 }

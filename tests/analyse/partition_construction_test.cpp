@@ -5,8 +5,7 @@
 #include <unordered_map>
 
 #include "analyse/identification.h"
-#include "dataset/caracteres.h"
-#include "dataset/import.h"
+#include "app/commande_import.h"
 #include "support/table_generee.h"
 #include "tree/c45.h"
 #include "tree/cart.h"
@@ -25,11 +24,10 @@ TEST(IdentificationEtConstruction, MemesFeuillesQueLaPartitionDeLaConstruction) 
             p.partInconnus = partInconnus;
             p.graine = graine;
             dataset::Dataset ds;
-            dataset::ImporterOctets(ds, essai::TableCSV(p), text::Regional{",", "fr"});
+            app::ImporterOctets(ds, essai::TableCSV(p), text::Regional{",", "fr"});
             const ListeSpecimens tous = dataset::Liste(ds.specimens);
-            const std::vector<std::int32_t> ok = dataset::CaracteresUtilisables(tous, ds.mesures.size());
-            std::vector<double> ecarts;
-            dataset::CalculerMinEcarts(tous, ecarts);
+            const std::vector<std::int32_t>& ok = ds.CaracteresOK;
+            const std::vector<double>& ecarts = ds.minecarts;
 
             for (const tree::Methode methode : {tree::Methode::CART, tree::Methode::C45}) {
                 for (const bool regrouper : {true, false}) {

@@ -7,9 +7,9 @@
 #include <map>
 #include <mutex>
 
+#include "app/commande_import.h"
 #include "commun/erreurs.h"
 #include "dataset/caracteres.h"
-#include "dataset/import.h"
 #include "support/message_erreur.h"
 #include "support/table_generee.h"
 #include "tree/c45.h"
@@ -42,7 +42,7 @@ dataset::Dataset Generee(int specimens, int caracteres, int especes, double part
     p.especes = especes;
     p.partInconnus = partInconnus;
     dataset::Dataset ds;
-    dataset::ImporterOctets(ds, essai::TableCSV(p), text::Regional{",", "fr"});
+    app::ImporterOctets(ds, essai::TableCSV(p), text::Regional{",", "fr"});
     return ds;
 }
 

@@ -400,20 +400,11 @@ TEST(Cli, RapportCodesDeSortie) {
     EXPECT_EQ(executer("report " + iris + " --gaps '0;0'").code, 1);
 }
 
-// Iris specimens to identify: two agree or give no species, one disagrees, one is
-// decided by an equivalent character, one stops, one falls between ranges.
-const std::string IrisAIdentifier =
-    "genre;espece;Longueur du sépale (cm);Largeur du sépale (cm);Longueur du pétale (cm);Largeur du pétale (cm)\n"
-    "Iris;setosa;5,1;3,5;1,4;0,2\n"
-    ";;6,3;2,9;5,6;1,8\n"
-    "Iris;virginica;5,9;3;4,2;1,5\n"
-    "Iris;setosa;5;3,4;;0,3\n"
-    "Iris;versicolor;5,7;2,8;;\n"
-    "Iris;setosa;5;3,4;2,5;0,3\n";
+// One specimen of each case that identification reports.
+const std::string IrisAIdentifier = "'" MORVANE_SOURCE_DIR "/examples/iris_a_identifier.csv'";
 
 TEST(Cli, IdentifierUnAutreTableau) {
-    Fichier f(IrisAIdentifier);
-    const Sortie s = executer("identify " + iris + " --specimens " + f.arg() + " --no-grouping");
+    const Sortie s = executer("identify " + iris + " --specimens " + IrisAIdentifier + " --no-grouping");
     EXPECT_EQ(s.code, 0);
     EXPECT_TRUE(s.err.empty()) << s.err;
     EXPECT_EQ(s.out,
@@ -426,23 +417,18 @@ TEST(Cli, IdentifierUnAutreTableau) {
               "couplet 1 : Longueur du pétale (cm) inconnu et aucun caractère équivalent connu : arrêt\n"
               "7\tIris versicolor\t1' \u2192 2 \u2192 3 \u2192 4\t"
               "couplet 1 : Longueur du pétale (cm) = 2,5, valeur entre les deux intervalles ; "
-              "couplet 2 : Largeur du pétale (cm) = 0,3, hors des intervalles observés ; "
               "couplet 3 : Longueur du pétale (cm) = 2,5, hors des intervalles observés ; "
-              "couplet 4 : Largeur du pétale (cm) = 0,3, hors des intervalles observés ; "
-              "Longueur du pétale (cm) = 2,5, hors de l'intervalle observé de l'espèce [3 ; 5,1] ; "
-              "Largeur du pétale (cm) = 0,3, hors de l'intervalle observé de l'espèce [1 ; 1,8] ; "
-              "désaccord avec l'espèce donnée (Iris setosa)\n"
-              "Identifiés : 5, arrêtés : 1, en désaccord : 2\n");
+              "Longueur du pétale (cm) = 2,5, hors de l'intervalle observé de l'espèce [3 ; 5,1]\n"
+              "Identifiés : 5, arrêtés : 1, en désaccord : 1\n");
 }
 
 TEST(Cli, IdentifierEnJson) {
-    Fichier f(IrisAIdentifier);
-    const Sortie s = executer("identify " + iris + " --specimens " + f.arg() + " --no-grouping --json");
+    const Sortie s = executer("identify " + iris + " --specimens " + IrisAIdentifier + " --no-grouping --json");
     ASSERT_EQ(s.code, 0);
     const nlohmann::json j = nlohmann::json::parse(s.out);
     EXPECT_EQ(j["identifies"], 5);
     EXPECT_EQ(j["arretes"], 1);
-    EXPECT_EQ(j["desaccords"], 2);
+    EXPECT_EQ(j["desaccords"], 1);
     ASSERT_EQ(j["specimens"].size(), 6u);
     const nlohmann::json& premier = j["specimens"][0];
     EXPECT_EQ(premier["ligne"], 2);
@@ -470,7 +456,7 @@ TEST(Cli, IdentifierEnJson) {
     const nlohmann::json& ecart = j["specimens"][5]["drapeaux"][0];
     EXPECT_EQ(ecart["type"], "entre_intervalles");
     EXPECT_EQ(ecart["valeur"], 2.5);
-    const nlohmann::json& espece = j["specimens"][5]["drapeaux"][4];
+    const nlohmann::json& espece = j["specimens"][5]["drapeaux"][2];
     EXPECT_EQ(espece["type"], "hors_espece");
     EXPECT_EQ(espece["intervalle"], nlohmann::json::array({3, 5.1}));
 }

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QPushButton>
 #include <QWidget>
+#include <string>
 
 #include "dataset/dataset.h"
 #include "text/regional.h"
@@ -23,6 +25,14 @@ T* controle(const QWidget& f, const char* nom) {
     T* c = f.findChild<T*>(QString::fromLatin1(nom));
     if (!c) ADD_FAILURE() << "no control " << nom;
     return c;
+}
+
+inline void cliquer(const QWidget& f, const char* bouton) { controle<QPushButton>(f, bouton)->click(); }
+
+// "Ouvrir un fichier CSV", the user choosing this file.
+inline void importer(Fenetre& w, const std::string& chemin) {
+    w.boites.aOuvrir.push_back(chemin);
+    cliquer(w.form, "Button1");
 }
 
 }  // namespace morvane::ui

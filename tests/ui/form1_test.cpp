@@ -56,13 +56,6 @@ namespace {
 const std::string Iris = MORVANE_SOURCE_DIR "/examples/iris.csv";
 const std::string TropPeu = app::MessageTropPeuDeSpecimens;
 
-void cliquer(const QWidget& f, const char* bouton) { controle<QPushButton>(f, bouton)->click(); }
-
-void importer(Fenetre& w, const std::string& chemin) {
-    w.boites.aOuvrir.push_back(chemin);
-    cliquer(w.form, "Button1");
-}
-
 QString memo2(const Fenetre& w) { return controle<QPlainTextEdit>(w.form, "Memo2")->toPlainText(); }
 
 QStringList elements(const QComboBox* c) {

@@ -12,28 +12,11 @@
 #include <QTimer>
 
 #include "app/cle_generee.h"
-#include "text/regional.h"
-#include "ui/boites_factices.h"
-#include "ui/form1.h"
+#include "ui/fenetre_de_test.h"
 #include "ui/identification.h"
 
 namespace morvane::ui {
 namespace {
-
-struct Fenetre {
-    dataset::Dataset ds;
-    BoitesFactices boites;
-    TForm1 form{ds, boites, text::RegionalPour("fr_FR.UTF-8")};
-};
-
-template <class T = QWidget>
-T* controle(const QWidget& f, const char* nom) {
-    T* c = f.findChild<T*>(QString::fromLatin1(nom));
-    if (!c) ADD_FAILURE() << "no control " << nom;
-    return c;
-}
-
-void cliquer(const QWidget& f, const char* bouton) { controle<QPushButton>(f, bouton)->click(); }
 
 QString texte(const QWidget& f, const char* nom) {
     if (auto* l = qobject_cast<QLabel*>(controle(f, nom))) return l->text();
@@ -55,8 +38,7 @@ void saisir(const QWidget& f, const char* valeur, bool parEntree = false) {
 // The iris key of CART with species not kept together: couplet 1 has an equivalent
 // character, couplet 2 none.
 void generer(Fenetre& w) {
-    w.boites.aOuvrir.push_back(MORVANE_SOURCE_DIR "/examples/iris.csv");
-    cliquer(w.form, "Button1");
+    importer(w, MORVANE_SOURCE_DIR "/examples/iris.csv");
     controle<QCheckBox>(w.form, "CheckBox1")->setChecked(false);
     cliquer(w.form, "Button6");
     ASSERT_TRUE(w.form.Cle());
@@ -69,8 +51,7 @@ TEST(DialogueIdentification, AvantToutArbrePasDeCle) {
     // An import drops the key: again no key until the next generation.
     generer(w);
     w.boites.oublier();
-    w.boites.aOuvrir.push_back(MORVANE_SOURCE_DIR "/examples/iris.csv");
-    cliquer(w.form, "Button1");
+    importer(w, MORVANE_SOURCE_DIR "/examples/iris.csv");
     cliquer(w.form, "BoutonIdentifier");
     EXPECT_EQ(w.boites.messages, std::vector<std::string>{app::MessageAucuneCle});
 }
