@@ -5,13 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-
-#include <unistd.h>
 
 #include "app/commande_import.h"
 #include "commun/erreurs.h"
 #include "dataset/import.h"
+#include "support/fichiers.h"
 #include "support/message_erreur.h"
 
 namespace morvane::app {
@@ -22,13 +20,11 @@ namespace fs = std::filesystem;
 const text::Regional Francais{",", "fr"};
 const std::string Iris = MORVANE_SOURCE_DIR "/examples/iris.csv";
 
+// A specimen file of its own.
 struct Fichier {
+    essai::DossierTemporaire dossier;
     fs::path chemin;
-    explicit Fichier(const std::string& contenu)
-        : chemin(fs::temp_directory_path() / ("morvane-identification-" + std::to_string(::getpid()) + ".csv")) {
-        std::ofstream(chemin, std::ios::binary) << contenu;
-    }
-    ~Fichier() { fs::remove(chemin); }
+    explicit Fichier(const std::string& contenu) : chemin(dossier.Ecrire("autres.csv", contenu)) {}
 };
 
 dataset::Dataset IrisImporte() {
