@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "dataset/caracteres.h"
@@ -60,12 +61,16 @@ int main(int argc, char** argv) {
     ds.CaracteresOK = dataset::CaracteresUtilisables(tous, ds.mesures.size());
     dataset::CalculerMinEcarts(tous, ds.minecarts);
     const double apresDerives = pointeMo();
-    std::filesystem::remove(chemin);
 
     std::printf("fichier              %8.1f Mo, %zu spécimens × %zu caractères\n", fichierMo, ds.specimens.size(),
                 ds.mesures.size());
     std::printf("pointe avant import  %8.1f Mo\n", avant);
     std::printf("pointe après import  %8.1f Mo  (%.2f × le fichier)\n", apresImport, apresImport / fichierMo);
     std::printf("pointe après dérivés %8.1f Mo  (%.2f × le fichier)\n", apresDerives, apresDerives / fichierMo);
+    // What the import checks against the memory available before it takes any.
+    std::ifstream f(chemin, std::ios::binary);
+    const std::string octets((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    std::printf("estimation (MemoireImport) %8.1f Mo\n", static_cast<double>(dataset::MemoireImport(octets)) / (1024.0 * 1024.0));
+    std::filesystem::remove(chemin);
     return 0;
 }

@@ -15,6 +15,7 @@ ResultatImportCommande importer(dataset::Dataset& ds, Lire lire) {
     ResultatImportCommande r;
     try {
         const dataset::ResultatImport import = lire();
+        r.cellulesRenseignees = import.cellulesRenseignees;
         r.cellulesNonNumeriques = import.cellulesNonNumeriques;
         if (import.rejet) r.messages.push_back(*import.rejet);
         r.tableLue = !import.rejet;
@@ -42,6 +43,17 @@ ResultatImportCommande ImporterFichier(dataset::Dataset& ds, const std::string& 
 
 ResultatImportCommande ImporterOctets(dataset::Dataset& ds, std::string_view octets, const text::Regional& regional) {
     return importer(ds, [&] { return dataset::ImporterOctets(ds, octets, regional); });
+}
+
+ResultatImportCommande ImporterEntreeStandard(dataset::Dataset& ds, const text::Regional& regional) {
+    return importer(ds, [&] { return dataset::ImporterEntreeStandard(ds, regional); });
+}
+
+std::optional<std::string> AvertissementSeparateur(const ResultatImportCommande& r, std::string_view separateur) {
+    if (2 * r.cellulesNonNumeriques <= r.cellulesRenseignees) return std::nullopt;
+    return "Attention : " + std::to_string(r.cellulesNonNumeriques) + " valeurs sur " +
+           std::to_string(r.cellulesRenseignees) + " ne sont pas des nombres écrits avec le séparateur décimal « " +
+           std::string(separateur) + " ».";
 }
 
 namespace {

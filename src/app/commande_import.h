@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,7 +18,8 @@ struct ResultatImportCommande {
     std::vector<std::string> messages;
     bool tableLue = false;  // the file was read to its end and accepted: the selectors take its lists
     bool reussi = false;    // every step ran to its end without rejection or error
-    std::size_t cellulesNonNumeriques = 0;  // value cells read as unknown because not numbers
+    std::size_t cellulesRenseignees = 0;    // value cells neither blank nor "/"
+    std::size_t cellulesNonNumeriques = 0;  // of those, the cells read as unknown because not numbers
 };
 
 // ProcessCSVFile, then CaracteresUtilisables into CaracteresOK and CalculerMinEcarts
@@ -28,6 +30,13 @@ ResultatImportCommande ImporterFichier(dataset::Dataset& ds, const std::string& 
 
 // The same command on a file's bytes already in memory (tests, benchmarks, fuzzing).
 ResultatImportCommande ImporterOctets(dataset::Dataset& ds, std::string_view octets, const text::Regional& regional);
+
+// The same command on standard input ("-" on the command line).
+ResultatImportCommande ImporterEntreeStandard(dataset::Dataset& ds, const text::Regional& regional);
+
+// When more than half of the value cells are not numbers, most likely read with the
+// wrong decimal separator: the warning that says so, naming the separator in use.
+std::optional<std::string> AvertissementSeparateur(const ResultatImportCommande& r, std::string_view separateur);
 
 // The status line after an import: what was read, in French.
 std::string TexteResume(const dataset::Dataset& ds, std::size_t cellulesNonNumeriques);

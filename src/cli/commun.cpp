@@ -13,6 +13,7 @@
 #include "commun/erreurs.h"
 #include "commun/systeme.h"
 #include "dataset/csv.h"
+#include "text/nombre.h"
 
 namespace morvane::cli {
 
@@ -29,7 +30,8 @@ CLI::App& AjouterVerbe(Verbes& verbes, const std::string& nom, const std::string
 }
 
 void AjouterOptionsTable(CLI::App& verbe, OptionsTable& o) {
-    verbe.add_option("FICHIER", o.fichier, "le tableau de spécimens (CSV séparé par des points-virgules)")
+    verbe.add_option("FICHIER", o.fichier,
+                     "le tableau de spécimens (CSV séparé par des points-virgules) ; « - » lit l'entrée standard")
         ->required()
         ->option_text(" ");
     verbe.add_option("--decimal-separator", o.separateurDecimal,
@@ -77,7 +79,13 @@ namespace {
 
 text::Regional regionalDe(const OptionsTable& o) {
     text::Regional regional = text::RegionalDepuisEnvironnement();
-    if (o.separateurDecimal) regional.separateurDecimal = *o.separateurDecimal;
+    if (o.separateurDecimal) {
+        if (!text::SeparateurDecimalValide(*o.separateurDecimal))
+            throw ErreurUsage("--decimal-separator : « " + *o.separateurDecimal +
+                              " » ne peut pas séparer les décimales (ni vide, ni chiffre, signe, « e », espace, "
+                              "« ; » ou guillemet)");
+        regional.separateurDecimal = *o.separateurDecimal;
+    }
     return regional;
 }
 
@@ -108,12 +116,18 @@ bool sortieEcrite = false;
 std::unique_ptr<Table> Importer(const OptionsTable& o, Exigence exigence) {
     auto table = std::make_unique<Table>();
     table->regional = regionalDe(o);
-    const app::ResultatImportCommande r = app::ImporterFichier(table->ds, o.fichier, table->regional);
+    // "-" is standard input; any other name is a file, /dev/stdin too (read only when
+    // it is a regular file).
+    const app::ResultatImportCommande r = o.fichier == "-"
+                                              ? app::ImporterEntreeStandard(table->ds, table->regional)
+                                              : app::ImporterFichier(table->ds, o.fichier, table->regional);
     for (std::string m : r.messages) {
         for (char& c : m)
             if (c == '\r') c = '\n';
         std::cerr << m << '\n';
     }
+    if (const auto avertissement = app::AvertissementSeparateur(r, table->regional.separateurDecimal))
+        std::cerr << *avertissement << " L'option --decimal-separator en choisit un autre.\n";
     table->cellulesNonNumeriques = r.cellulesNonNumeriques;
     table->etapesSuivantesReussies = r.reussi;
     if (r.reussi || (exigence == Exigence::TableLue && r.tableLue)) return table;
@@ -165,7 +179,8 @@ void EcrireTexte(const OptionsSortie& o, std::string_view texte) {
         EcrireSortie(texte);
         return;
     }
-    app::EnregistrerTexte(*o.chemin, texte, codePage);
+    const app::ResultatEnregistrement r = app::EnregistrerTexte(*o.chemin, texte, codePage);
+    if (r.caracteresRemplaces > 0) std::cerr << app::TexteCaracteresRemplaces(r.caracteresRemplaces, codePage) << '\n';
 }
 
 }  // namespace morvane::cli

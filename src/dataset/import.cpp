@@ -7,7 +7,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <functional>
 #include <limits>
 #include <unordered_map>
 
@@ -24,23 +27,10 @@ namespace {
 // Files larger than this are refused before any memory is taken for them.
 constexpr long long TailleMaximale = 4LL << 30;
 
-std::string lireFichier(const std::string& nom) {
-    const auto echec = [&](int numero) {
-        return ErreurOuverture(commun::CheminComplet(nom), commun::DescriptionErreurSysteme(numero));
-    };
-    const int fd = ::open(nom.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw echec(errno);
-    struct Fermeture {
-        int fd;
-        ~Fermeture() { ::close(fd); }
-    } fermeture{fd};
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) throw echec(errno);
-    if (S_ISDIR(info.st_mode)) throw echec(EISDIR);
-    if (S_ISREG(info.st_mode) && info.st_size > TailleMaximale) throw echec(EFBIG);
-
+// The whole of an open file, up to TailleMaximale.
+std::string lireTout(int fd, std::size_t tailleAttendue, const std::function<ErreurOuverture(int)>& echec) {
     std::string octets;
-    if (S_ISREG(info.st_mode)) octets.reserve(static_cast<std::size_t>(info.st_size));
+    octets.reserve(tailleAttendue);
     char tampon[1 << 16];
     for (;;) {
         const ssize_t n = ::read(fd, tampon, sizeof tampon);
@@ -53,6 +43,45 @@ std::string lireFichier(const std::string& nom) {
         octets.append(tampon, static_cast<std::size_t>(n));
     }
     return octets;
+}
+
+std::string texteMemoireInsuffisante(std::uint64_t besoin, std::uint64_t disponible) {
+    constexpr std::uint64_t Mo = 1024 * 1024;
+    return "Mémoire insuffisante pour ce fichier : il faudrait environ " + std::to_string((besoin + Mo - 1) / Mo) +
+           " Mo et " + std::to_string(disponible / Mo) + " Mo sont disponibles.";
+}
+
+// Only a regular file is read: opening never waits (a FIFO without a writer), and a
+// device that never ends (/dev/zero, /dev/urandom) is refused before any reading.
+std::string lireFichier(const std::string& nom) {
+    const auto echec = [&](const std::string& cause) { return ErreurOuverture(commun::CheminComplet(nom), cause); };
+    const auto echecSysteme = [&](int numero) { return echec(commun::DescriptionErreurSysteme(numero)); };
+    const int fd = ::open(nom.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) throw echecSysteme(errno);
+    struct Fermeture {
+        int fd;
+        ~Fermeture() { ::close(fd); }
+    } fermeture{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) throw echecSysteme(errno);
+    if (S_ISDIR(info.st_mode)) throw echecSysteme(EISDIR);
+    if (!S_ISREG(info.st_mode)) throw echec(CauseFichierNonOrdinaire);
+    if (info.st_size > TailleMaximale) throw echecSysteme(EFBIG);
+    // The bytes themselves, then their decoded copy, must fit before anything is read.
+    const auto taille = static_cast<std::uint64_t>(info.st_size);
+    const std::uint64_t disponible = commun::MemoireDisponible();
+    if (2 * taille > disponible) throw echec(texteMemoireInsuffisante(2 * taille, disponible));
+    return lireTout(fd, static_cast<std::size_t>(taille), echecSysteme);
+}
+
+// Refuses, before the table takes its memory, bytes whose import cannot fit.
+void verifierMemoire(std::string_view octets, const std::string& nom) {
+    const std::uint64_t besoin = MemoireImport(octets);
+    const std::uint64_t disponible = commun::MemoireDisponible();
+    if (besoin <= disponible) return;
+    const std::string cause = texteMemoireInsuffisante(besoin, disponible);
+    if (nom.empty()) throw Erreur(cause);
+    throw ErreurOuverture(nom, cause);
 }
 
 const std::string& champ(const std::vector<std::string>& champs, std::size_t i) {
@@ -121,6 +150,7 @@ ResultatImport importerLignes(Dataset& ds, const text::Regional& regional) {
                 const std::string& cellule = ds.temp[k];
                 std::optional<double> v;
                 if (!cellule.empty() && cellule != "/") {
+                    ++resultat.cellulesRenseignees;
                     v = text::EssayerLireNombre(cellule, regional.separateurDecimal);
                     if (!v) ++resultat.cellulesNonNumeriques;
                 }
@@ -152,15 +182,51 @@ ResultatImport importerLignes(Dataset& ds, const text::Regional& regional) {
 
 }  // namespace
 
+std::uint64_t MemoireImport(std::string_view octets) {
+    // One pass over the bytes: a line ends at LF or at a CR not followed by LF; every
+    // field after the second of a line is a value (quoted ";" counted too: an over-estimate).
+    std::uint64_t lignes = 1, separateurs = 0;
+    for (std::size_t i = 0; i < octets.size(); ++i) {
+        const char c = octets[i];
+        if (c == ';')
+            ++separateurs;
+        else if (c == '\n' || (c == '\r' && (i + 1 == octets.size() || octets[i + 1] != '\n')))
+            ++lignes;
+    }
+    const std::uint64_t valeurs = separateurs > lignes ? separateurs - lignes : 0;
+    const std::uint64_t taille = octets.size();
+    // While decoding: the bytes, their decoded copy and the growing line index. Then
+    // the decoded lines, and per line the line's bounds (16), the specimen record (64),
+    // its value list's allocation (16), its place in a specimen list (8); 8 per value.
+    const std::uint64_t decodage = 2 * taille + 32 * lignes;
+    const std::uint64_t table = taille + 104 * lignes + 8 * valeurs;
+    return std::max(decodage, table);
+}
+
 ResultatImport ImporterOctets(Dataset& ds, std::string_view octets, const text::Regional& regional) {
     vider(ds);
+    verifierMemoire(octets, "");
     ds.csv = LignesTexte(text::DecoderFichierTexte(octets));
     return importerLignes(ds, regional);
 }
 
 ResultatImport ProcessCSVFile(Dataset& ds, const std::string& InputFileName, const text::Regional& regional) {
     vider(ds);
-    ds.csv = LignesTexte(text::DecoderFichierTexte(lireFichier(InputFileName)));
+    std::string octets = lireFichier(InputFileName);
+    verifierMemoire(octets, commun::CheminComplet(InputFileName));
+    ds.csv = LignesTexte(text::DecoderFichierTexte(octets));
+    octets = std::string();
+    return importerLignes(ds, regional);
+}
+
+ResultatImport ImporterEntreeStandard(Dataset& ds, const text::Regional& regional) {
+    vider(ds);
+    std::string octets = lireTout(STDIN_FILENO, 0, [](int numero) {
+        return ErreurOuverture(NomEntreeStandard, commun::DescriptionErreurSysteme(numero));
+    });
+    verifierMemoire(octets, NomEntreeStandard);
+    ds.csv = LignesTexte(text::DecoderFichierTexte(octets));
+    octets = std::string();
     return importerLignes(ds, regional);
 }
 

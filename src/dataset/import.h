@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "dataset/dataset.h"
 #include "text/regional.h"
@@ -15,17 +17,31 @@ inline constexpr const char* MessageTitres =
     "colonne doit être \"espece\" !";
 inline constexpr const char* MessageColonnes = "Erreur le CSV doit avoir minimum 5 colonnes !";
 
+inline constexpr const char* CauseFichierNonOrdinaire = "Ce n'est pas un fichier ordinaire.";
+// How messages name standard input, read in place of a file.
+inline constexpr const char* NomEntreeStandard = "(entrée standard)";
+
 struct ResultatImport {
     std::optional<std::string> rejet;       // the rejection message, when the header is refused
-    std::size_t cellulesNonNumeriques = 0;  // value cells neither blank, "/" nor a number
+    std::size_t cellulesRenseignees = 0;    // value cells neither blank nor "/"
+    std::size_t cellulesNonNumeriques = 0;  // of those, the cells that are not numbers
 };
 
 // Replaces the dataset by the content of the file (all but CaracteresOK and
 // minecarts). Errors are thrown (ErreurOuverture, ErreurIndexListe); a refused
 // header is returned as a rejection and leaves the dataset as far as it got.
+// Only a regular file is read ("Ce n'est pas un fichier ordinaire." otherwise, at
+// once), up to 4 GiB, and only when its import fits in the memory available.
 ResultatImport ProcessCSVFile(Dataset& ds, const std::string& InputFileName, const text::Regional& regional);
 
 // The same from the file's bytes already in memory.
 ResultatImport ImporterOctets(Dataset& ds, std::string_view octets, const text::Regional& regional);
+
+// The same from standard input, whatever it is (a pipe too), with the same limits.
+ResultatImport ImporterEntreeStandard(Dataset& ds, const text::Regional& regional);
+
+// The memory, in bytes, that the import of these bytes takes at its peak: checked
+// against the memory available before the table commits any.
+std::uint64_t MemoireImport(std::string_view octets);
 
 }  // namespace morvane::dataset

@@ -145,6 +145,10 @@ std::optional<double> EssayerLireNombre(std::string_view t, std::string_view sep
     return valeur;
 }
 
+bool SeparateurDecimalValide(std::string_view separateur) {
+    return !separateur.empty() && separateur.find_first_of("0123456789+-eE ;\"") == std::string_view::npos;
+}
+
 double LireNombre(std::string_view texte, std::string_view separateur) {
     if (auto v = EssayerLireNombre(texte, separateur)) return *v;
     throw ErreurConversion(std::string(texte));

@@ -21,6 +21,11 @@ std::optional<double> EssayerLireNombre(std::string_view texte, std::string_view
 // Same rule; throws ErreurConversion with the text when it is not a number.
 double LireNombre(std::string_view texte, std::string_view separateur);
 
+// Whether a text can be the decimal separator: not empty, and nothing that number
+// reading or the CSV splitting already gives a meaning (digits, signs, "e", "E",
+// spaces, ";", the double quote), so that no number changes silently.
+bool SeparateurDecimalValide(std::string_view separateur);
+
 // A gap typed in the thresholds dialog: "." and "," both stand for the separator.
 double corrigeSeparateurDecimal(std::string_view s, std::string_view separateur);
 

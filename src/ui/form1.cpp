@@ -291,7 +291,10 @@ void TForm1::OuvrirFichierCSV(const std::string& chemin) {
         remplir(ComboBox2, m_ds.SpeciesList);
     }
     setWindowTitle(resultat.reussi ? QStringLiteral("Morvane — ") + fichier.fileName() : QStringLiteral("Morvane"));
-    StatusLabel->setText(QString::fromStdString(app::TexteResume(m_ds, resultat.cellulesNonNumeriques)));
+    std::string etat = app::TexteResume(m_ds, resultat.cellulesNonNumeriques);
+    if (const auto avertissement = app::AvertissementSeparateur(resultat, m_regional.separateurDecimal))
+        etat += " " + *avertissement;
+    StatusLabel->setText(QString::fromStdString(etat));
     for (const std::string& message : resultat.messages) m_boites.Message(message);
 }
 
@@ -347,8 +350,11 @@ void TForm1::Button4Click() { QGuiApplication::clipboard()->setText(QString::fro
 void TForm1::Button5Click() {
     const std::optional<std::string> chemin = m_boites.FichierAEnregistrer(m_dossier);
     if (!chemin) return;
-    app::EnregistrerTexte(*chemin, TexteMemo2());
+    const app::ResultatEnregistrement r = app::EnregistrerTexte(*chemin, TexteMemo2());
     m_boites.Message(app::MessageEnregistre);
+    const std::string remplaces = app::TexteCaracteresRemplaces(r.caracteresRemplaces);
+    StatusLabel->setText(QString::fromStdString(std::string(app::MessageEnregistre) +
+                                                (remplaces.empty() ? "" : " " + remplaces)));
 }
 
 void TForm1::Button7Click() {

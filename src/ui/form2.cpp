@@ -76,14 +76,26 @@ TForm2::TForm2(dataset::Dataset& ds, BoitesDeDialogue& boites, std::string separ
 }
 
 void TForm2::FormActivate() {
+    // The surface grows once, after the rows, so that the scroll area scrolls over
+    // them; also when a missing gap stops the rows, so that those built are reachable.
+    QSize surface = m_lignes->size();
+    struct Agrandir {
+        QWidget* lignes;
+        const QSize& surface;
+        ~Agrandir() { lignes->resize(surface); }
+    } agrandir{m_lignes, surface};
+    m_rangees.reserve(2 * m_ds.mesures.size());
+    m_saisies.reserve(m_ds.mesures.size());
+    int hauteurSaisie = -1;  // the same font for every row, so one measure
     for (std::size_t i = 0; i < m_ds.mesures.size(); ++i) {
         // Without a gap the row is not begun: the rows before it stay complete.
         if (i >= m_ds.minecarts.size()) throw ErreurHorsLimites();
         const int haut = 25 + 75 * static_cast<int>(i);
 
-        auto* l = new QLabel(QString::fromStdString(m_ds.mesures[i]), m_lignes);
+        auto* l = new QLabel(m_lignes);
         m_rangees.emplace_back(l);
         l->setTextFormat(Qt::PlainText);
+        l->setText(QString::fromStdString(m_ds.mesures[i]));
         l->setObjectName(nomLigne("l_", i));
         l->move(GaucheLignes, haut);
         l->adjustSize();
@@ -92,19 +104,19 @@ void TForm2::FormActivate() {
         auto* e = new QLineEdit(QString::fromStdString(text::TexteNombre(m_ds.minecarts[i], m_separateur)), m_lignes);
         m_rangees.emplace_back(e);
         e->setObjectName(nomLigne("e_", i));
-        e->setGeometry(GaucheLignes, haut + 25, LargeurSaisie, e->sizeHint().height());
+        if (hauteurSaisie < 0) hauteurSaisie = e->sizeHint().height();
+        e->setGeometry(GaucheLignes, haut + 25, LargeurSaisie, hauteurSaisie);
         e->show();
+        m_saisies.push_back(e);
 
-        // The surface grows with the rows so that the scroll area scrolls over them.
-        m_lignes->resize(
-            std::max({m_lignes->width(), l->geometry().right() + GaucheLignes, e->geometry().right() + GaucheLignes}),
-            std::max(m_lignes->height(), e->geometry().bottom() + 25));
+        surface = surface.expandedTo(QSize(std::max(l->geometry().right(), e->geometry().right()) + GaucheLignes,
+                                           e->geometry().bottom() + 25));
     }
 }
 
 void TForm2::Button1Click() {
     for (std::size_t i = 0; i < m_ds.mesures.size(); ++i) {
-        const auto* e = findChild<QLineEdit*>(nomLigne("e_", i));
+        const QLineEdit* e = i < m_saisies.size() ? m_saisies[i] : nullptr;
         if (!e || i >= m_ds.minecarts.size()) continue;
         // Not a number: this character keeps its former gap, silently.
         if (const auto ecart = app::LireEcart(e->text().toStdString(), m_separateur)) m_ds.minecarts[i] = *ecart;
@@ -116,6 +128,7 @@ void TForm2::Button2Click() { reject(); }
 
 void TForm2::FormClose() {
     // Destroyed now, not later, so that the next showing can reuse the names.
+    m_saisies.clear();
     m_rangees.clear();
     m_lignes->resize(ScrollBox1->viewport()->size());
 }

@@ -11,6 +11,7 @@
 
 class QFrame;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QScrollArea;
 class QWidget;
@@ -48,6 +49,9 @@ private:
     QWidget* m_lignes = nullptr;  // the scrolled surface that holds the rows
     // The rows now shown, owned here so that closing destroys them at once.
     std::vector<std::unique_ptr<QWidget>> m_rangees;
+    // Entry i: the edit box of character i, among m_rangees; kept so that saving
+    // costs one step a row rather than a search of every control by name.
+    std::vector<QLineEdit*> m_saisies;
 };
 
 }  // namespace morvane::ui

@@ -69,9 +69,12 @@ TEST(EnregistrerTexte, DisquePleinGardeLAncienFichier) {
         const char* nom;
         bool remplirAvant;   // the disk is already full when saving starts
         std::size_t taille;  // bytes of the new text
+        bool lienDur;        // a second name: the file is written in place
     } cas[] = {
-        {"texte plus grand que le disque", false, 200 * 1024},
-        {"disque déjà plein, petit texte", true, 7},
+        {"texte plus grand que le disque", false, 200 * 1024, false},
+        {"disque déjà plein, petit texte", true, 7, false},
+        {"en place, texte plus grand que le disque", false, 200 * 1024, true},
+        {"en place, disque déjà plein", true, 8192, true},
     };
     for (const auto& c : cas) {
         PetitDisque disque;
@@ -79,6 +82,10 @@ TEST(EnregistrerTexte, DisquePleinGardeLAncienFichier) {
         const fs::path cible = disque.chemin() / "cle.txt";
         std::ofstream(cible) << "garder";
         std::set<std::string> attendus{"cle.txt"};
+        if (c.lienDur) {
+            fs::create_hard_link(cible, disque.chemin() / "autre_nom.txt");
+            attendus.insert("autre_nom.txt");
+        }
         if (c.remplirAvant) {
             std::ofstream remplissage(disque.chemin() / "remplissage", std::ios::binary);
             const std::string bloc(4096, 'r');

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -22,14 +24,43 @@ struct Sortie {
     std::string out, err;
 };
 
-// Runs morvane-cli with the French locale; arguments are given already quoted.
-// Standard output goes to `vers` when given (its text is then not read back).
-Sortie executer(const std::string& arguments, const std::string& vers = "") {
+// How the shell runs it, besides the arguments.
+struct Lancement {
+    std::string vers;                     // standard output goes there (its text is then not read back)
+    std::string entree = "</dev/null";    // standard input, as a shell redirection
+    std::string avant;                    // shell text before the command, e.g. "cat f | "
+    std::string locale = "fr_FR.UTF-8";
+};
+
+Lancement sortieVers(const std::string& chemin) {
+    Lancement l;
+    l.vers = chemin;
+    return l;
+}
+Lancement entreeDepuis(const std::string& redirection) {
+    Lancement l;
+    l.entree = redirection;
+    return l;
+}
+Lancement apres(const std::string& tube) {
+    Lancement l;
+    l.avant = tube;
+    return l;
+}
+Lancement sousLaLocale(const std::string& locale) {
+    Lancement l;
+    l.locale = locale;
+    return l;
+}
+
+// Runs morvane-cli, by default with the French locale; arguments are given already quoted.
+Sortie executer(const std::string& arguments, const Lancement& l = {}) {
     const fs::path dossier = fs::temp_directory_path();
     const std::string pid = std::to_string(::getpid());
     const fs::path out = dossier / ("morvane_cli_out_" + pid), err = dossier / ("morvane_cli_err_" + pid);
-    const std::string commande = "LC_ALL=fr_FR.UTF-8 '" MORVANE_CLI "' " + arguments + " >'" +
-                                 (vers.empty() ? out.string() : vers) + "' 2>'" + err.string() + "' </dev/null";
+    const std::string commande = l.avant + "LC_ALL=" + l.locale + " '" MORVANE_CLI "' " + arguments + " >'" +
+                                 (l.vers.empty() ? out.string() : l.vers) + "' 2>'" + err.string() + "' " +
+                                 (l.avant.empty() ? l.entree : "");
     const int statut = std::system(commande.c_str());
     Sortie s;
     s.code = WIFEXITED(statut) ? WEXITSTATUS(statut) : -1;
@@ -288,13 +319,13 @@ TEST(Cli, ErreurDEcritureSurLaSortieStandard) {
                                        "report " + iris, "report " + iris + " --json",
                                        "validate " + iris, "identify " + iris + " --specimens " + iris,
                                        "interval " + iris + " --character 0 --species 'Iris setosa'", std::string("key --help")}) {
-        const Sortie s = executer(commande, "/dev/full");
+        const Sortie s = executer(commande, sortieVers("/dev/full"));
         EXPECT_EQ(s.code, 1) << commande;
         EXPECT_EQ(s.err, "Erreur d'écriture sur la sortie standard : Espace insuffisant sur le disque.\n") << commande;
     }
     // Nothing to write, nothing to report.
     const essai::DossierTemporaire dossier;
-    const Sortie s = executer("key " + iris + " --output '" + (dossier / "cle.txt").string() + "'", "/dev/full");
+    const Sortie s = executer("key " + iris + " --output '" + (dossier / "cle.txt").string() + "'", sortieVers("/dev/full"));
     EXPECT_EQ(s.code, 0);
     EXPECT_TRUE(s.err.empty()) << s.err;
 }
@@ -549,6 +580,86 @@ TEST(Cli, ValidationAvecEcartsDonnes) {
     for (int i = 0; i < 9; ++i) neuf += "A;b;1;2;3\n";
     Fichier petit(neuf);
     EXPECT_EQ(executer("validate " + petit.arg()).code, 3);
+}
+
+// "-" reads standard input, a pipe too; /dev/stdin is a path like any other, read only
+// when it is a regular file (a redirection), refused when it is a pipe.
+TEST(Cli, EntreeStandard) {
+    const std::string attendu = executer("summary " + iris).out;
+    ASSERT_FALSE(attendu.empty());
+    const struct {
+        std::string arguments;
+        Lancement lancement;
+        int code;
+    } cas[] = {
+        {"summary -", entreeDepuis("<" + iris), 0},
+        {"summary -", apres("cat " + iris + " | "), 0},
+        {"summary /dev/stdin", entreeDepuis("<" + iris), 0},
+        {"summary /dev/stdin", apres("cat " + iris + " | "), 2},
+    };
+    for (const auto& c : cas) {
+        const Sortie s = executer(c.arguments, c.lancement);
+        EXPECT_EQ(s.code, c.code) << c.arguments << " " << c.lancement.entree << c.lancement.avant;
+        if (c.code == 0) {
+            EXPECT_EQ(s.out, attendu) << c.arguments;
+        } else {
+            EXPECT_NE(s.err.find("Ce n'est pas un fichier ordinaire."), std::string::npos) << s.err;
+        }
+    }
+    EXPECT_EQ(executer("summary -").err, "Erreur : \nIndex de liste hors limites (0)\n") << "empty input";
+}
+
+TEST(Cli, FichiersSpeciauxRefusesAussitot) {
+    const essai::DossierTemporaire d;
+    const fs::path tube = d / "tube.csv";
+    ASSERT_EQ(::mkfifo(tube.c_str(), 0600), 0);
+    for (const std::string& chemin : {tube.string(), std::string("/dev/zero"), std::string("/dev/urandom")}) {
+        const Sortie s = executer("summary '" + chemin + "'");
+        EXPECT_EQ(s.code, 2) << chemin;
+        EXPECT_EQ(s.err, "Erreur : \nImpossible d'ouvrir le fichier \"" + chemin + "\". Ce n'est pas un fichier ordinaire.\n");
+    }
+}
+
+TEST(Cli, SeparateurDecimalRefuseOuSignale) {
+    for (const std::string sep : {"", "5", "-", "+", "e", "E", " ", ";", "1,"}) {
+        const Sortie s = executer("summary " + iris + " --decimal-separator '" + sep + "'");
+        EXPECT_EQ(s.code, 1) << "[" << sep << "]";
+        EXPECT_EQ(s.err.rfind("morvane-cli : --decimal-separator : « " + sep + " » ne peut pas séparer", 0), 0u) << s.err;
+        EXPECT_EQ(std::count(s.err.begin(), s.err.end(), '\n'), 2) << s.err;
+        EXPECT_TRUE(s.out.empty());
+    }
+    const std::string avertissement =
+        "Attention : 600 valeurs sur 600 ne sont pas des nombres écrits avec le séparateur décimal « . ». "
+        "L'option --decimal-separator en choisit un autre.\n";
+    const Sortie point = executer("summary " + iris + " --decimal-separator .");
+    EXPECT_EQ(point.code, 0);
+    EXPECT_EQ(point.err, avertissement);
+    // The separator of the locale: under C, a point; under Arabic, U+066B.
+    EXPECT_EQ(executer("summary " + iris, sousLaLocale("C")).err, avertissement);
+    EXPECT_NE(executer("summary " + iris, sousLaLocale("ar_EG.UTF-8")).err.find("« \xD9\xAB »"), std::string::npos);
+    EXPECT_TRUE(executer("summary " + iris).err.empty()) << "no word when the values read";
+}
+
+TEST(Cli, CaracteresRemplacesEnWindows1252) {
+    std::string table = "genre;espece;a;b;c\n";
+    for (int i = 0; i < 10; ++i) table += i % 2 ? "Łódź;α;1;2;3\n" : "Rosa;alba;5;6;7\n";
+    Fichier f(table);
+    const essai::DossierTemporaire d;
+    const Sortie s = executer("key " + f.arg() + " --output '" + (d / "cle.txt").string() + "'");
+    EXPECT_EQ(s.code, 0);
+    EXPECT_EQ(s.err, "3 caractères absents de Windows-1252 ont été remplacés par « ? ».\n");
+    EXPECT_NE(essai::LireFichier(d / "cle.txt").find("?\xF3" "d? ?"), std::string::npos);
+    EXPECT_TRUE(executer("key " + f.arg() + " --output '" + (d / "u.txt").string() + "' --encoding utf-8").err.empty());
+}
+
+// The command line saves through the window's routine: a link stays a link.
+TEST(Cli, SortieAtraversUnLien) {
+    const essai::DossierTemporaire d;
+    const fs::path cible = d.Ecrire("cle.txt", "ancien");
+    fs::create_symlink("cle.txt", d / "lien.txt");
+    EXPECT_EQ(executer("key " + iris + " --output '" + (d / "lien.txt").string() + "'").code, 0);
+    EXPECT_TRUE(fs::is_symlink(d / "lien.txt"));
+    EXPECT_NE(essai::LireFichier(cible).find("Iris setosa"), std::string::npos);
 }
 
 }  // namespace

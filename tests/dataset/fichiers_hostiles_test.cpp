@@ -2,15 +2,20 @@
 // system's own message or a sound table, never a crash.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 
 #include "commun/erreurs.h"
 #include "dataset/import.h"
+#include "support/processus_enfant.h"
+#include "support/fichiers.h"
+#include "support/message_erreur.h"
 
 namespace morvane::dataset {
 namespace {
@@ -124,22 +129,57 @@ TEST(FichiersHostiles, FichiersIllisibles) {
     std::ofstream(ferme) << "genre;espece;a;b;c\n";
     fs::permissions(ferme, fs::perms::none);
     const std::string refuse = "Impossible d'ouvrir le fichier \"" + ferme.string() + "\". Accès refusé.";
-    if (::geteuid() != 0) {
-        EXPECT_EQ(message(ferme), refuse);
-    } else {
-        // Root reads everything: the reading is tried as "nobody", in a child process.
-        const pid_t enfant = ::fork();
-        ASSERT_GE(enfant, 0);
-        if (enfant == 0) {
-            const bool abandonne = ::setgid(65534) == 0 && ::setuid(65534) == 0;
-            ::_exit(!abandonne ? 2 : message(ferme) == refuse ? 0 : 1);
-        }
-        int etat = 0;
-        ASSERT_EQ(::waitpid(enfant, &etat, 0), enfant);
-        ASSERT_TRUE(WIFEXITED(etat));
-        EXPECT_EQ(WEXITSTATUS(etat), 0) << "1: another message; 2: could not become nobody";
-    }
+    EXPECT_EQ(essai::CommeUnAutreUtilisateur([&] { return message(ferme) == refuse ? 0 : 1; }), 0)
+        << "1: another message; 125: could not become nobody";
     fs::remove_all(dossier);
+}
+
+// What is not a regular file is refused at once, before any reading: a FIFO without a
+// writer never blocks, /dev/zero is never read for gigabytes.
+TEST(FichiersHostiles, FichiersSpeciauxRefusesSansAttendre) {
+    const essai::DossierTemporaire d;
+    const fs::path tube = d / "tube.csv";
+    ASSERT_EQ(::mkfifo(tube.c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", d / "zero.csv");
+    ::alarm(60);  // a blocked open or an endless read ends the test
+    for (const fs::path& p : {tube, fs::path("/dev/zero"), fs::path("/dev/urandom"), fs::path("/dev/null"), d / "zero.csv"}) {
+        Dataset ds;
+        EXPECT_EQ(essai::MessageDe<ErreurOuverture>([&] { ProcessCSVFile(ds, p.string(), fr); }),
+                  "Impossible d'ouvrir le fichier \"" + p.string() + "\". Ce n'est pas un fichier ordinaire.");
+        EXPECT_TRUE(ds.csv.empty());
+    }
+    ::alarm(0);
+    // A link to a regular file is read as the file.
+    d.Ecrire("vrai.csv", "genre;espece;a;b;c\nA;b;1;2;3\n");
+    fs::create_symlink("vrai.csv", d / "lien.csv");
+    Dataset ds;
+    EXPECT_FALSE(ProcessCSVFile(ds, (d / "lien.csv").string(), fr).rejet);
+    EXPECT_EQ(ds.specimens.size(), 1u);
+}
+
+// A table whose import cannot fit in the memory left is refused with what it would
+// take, before the table takes it: here under an address-space limit (ulimit -v).
+TEST(FichiersHostiles, ImportTropGrandPourLaMemoireRefuse) {
+    const essai::DossierTemporaire d;
+    std::string contenu = "genre;espece;a;b;c\n";
+    for (int i = 0; i < 2'000'000; ++i) contenu += ";;;\n";
+    const fs::path f = d.Ecrire("court.csv", contenu);
+    const std::uint64_t besoin = MemoireImport(contenu);
+    EXPECT_GT(besoin, 200'000'000u) << "about 100 bytes a line";
+    const std::string debut = "Impossible d'ouvrir le fichier \"" + f.string() + "\". Mémoire insuffisante pour ce fichier : il faudrait environ ";
+    const int code = essai::DansUnEnfant([&] {
+        std::ifstream statm("/proc/self/statm");
+        std::uint64_t pages = 0;
+        statm >> pages;
+        const rlim_t pris = pages * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
+        const rlimit limite{pris + (64u << 20), pris + (64u << 20)};  // 64 MB more, far below the need
+        if (::setrlimit(RLIMIT_AS, &limite) != 0) return 3;
+        Dataset ds;
+        const std::string message = essai::MessageDe<ErreurOuverture>([&] { ProcessCSVFile(ds, f.string(), fr); });
+        if (message.rfind(debut, 0) != 0 || message.find(" Mo sont disponibles.") == std::string::npos) return 1;
+        return ds.specimens.empty() ? 0 : 2;
+    });
+    EXPECT_EQ(code, 0) << "1: another message; 2: a table was built; 3: no limit set";
 }
 
 }  // namespace

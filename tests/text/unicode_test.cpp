@@ -53,6 +53,29 @@ TEST(EncoderCodePage, Windows1252LisibleSansBom) {
     EXPECT_EQ(EncoderCodePage("œ€"), "\x9C\x80");
 }
 
+// Each character the page lacks is one "?" and counts once, whatever its length in
+// UTF-8 or UTF-16; the key's arrow is written "->" and is not counted.
+TEST(Encoder, CompteLesCaracteresRemplaces) {
+    const struct {
+        const char* texte;
+        const char* octets;
+        std::size_t remplaces;
+    } cas[] = {
+        {"é → Rosa", "\xE9 -> Rosa", 0},
+        {"Łódź", "?\xF3" "d?", 2},
+        {"ș ≤ α", "? ? ?", 3},
+        {"\xE6\xA4\x8D\xE7\x89\xA9", "??", 2},  // CJK
+        {"\xF0\x9F\x8C\xBF", "?", 1},             // outside the BMP: one character, two UTF-16 units
+        {"", "", 0},
+    };
+    for (const auto& c : cas) {
+        const TexteEncode e = Encoder(c.texte);
+        EXPECT_EQ(e.octets, c.octets) << c.texte;
+        EXPECT_EQ(e.remplaces, c.remplaces) << c.texte;
+    }
+    EXPECT_EQ(Encoder("Łódź", "UTF-8").remplaces, 0u);
+}
+
 TEST(Regional, SeparateurSelonLaLocale) {
     EXPECT_EQ(RegionalPour("fr_FR.UTF-8").separateurDecimal, ",");
     EXPECT_EQ(RegionalPour("fr_FR.UTF-8").langue, "fr");

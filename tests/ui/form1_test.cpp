@@ -44,6 +44,7 @@
 #include "text/regional.h"
 #include "ui/application.h"
 #include "support/fichiers.h"
+#include "text/codepage.h"
 #include "ui/boites_factices.h"
 #include "ui/fenetre_de_test.h"
 #include "ui/form1.h"
@@ -553,6 +554,8 @@ TEST(TForm1, EnregistrerEnWindows1252) {
     EXPECT_NE(octets.find("\r\n-> Iris setosa\r\n"), std::string::npos);
     EXPECT_NE(octets.find("p\xE9tale"), std::string::npos);
 
+    EXPECT_EQ(controle<QLabel>(w.form, "StatusLabel")->text(), QStringLiteral("Enregistré !"));
+
     // Edits are saved, and a cancelled dialog writes nothing.
     controle<QPlainTextEdit>(w.form, "Memo2")->setPlainText(QStringLiteral("a\nb\n"));
     w.boites.aEnregistrer.push_back(chemin.toStdString());
@@ -562,6 +565,16 @@ TEST(TForm1, EnregistrerEnWindows1252) {
     cliquer(w.form, "Button5");
     EXPECT_EQ(essai::LireFichier(chemin.toStdString()), "a\r\nb\r\n");
     EXPECT_TRUE(w.boites.messages.empty());
+
+    // Characters Windows-1252 lacks are counted after "Enregistré !" in the status line.
+    w.boites.oublier();
+    controle<QPlainTextEdit>(w.form, "Memo2")->setPlainText(QString::fromUtf8("Łódź ≤ 3\n"));
+    w.boites.aEnregistrer.push_back(chemin.toStdString());
+    cliquer(w.form, "Button5");
+    EXPECT_EQ(w.boites.messages, std::vector<std::string>{"Enregistré !"});
+    EXPECT_EQ(essai::LireFichier(chemin.toStdString()), "?\xF3" "d? ? 3\r\n");
+    EXPECT_EQ(controle<QLabel>(w.form, "StatusLabel")->text(),
+              QString::fromUtf8("Enregistré ! 3 caractères absents de Windows-1252 ont été remplacés par « ? »."));
 }
 
 // A directory nobody may write into, root included (the immutable flag), for the test's life.
@@ -616,6 +629,7 @@ TEST(TForm1, EnregistrerLaOuOnNePeutPasEcrire) {
     EXPECT_EQ(w.boites.rapports[0].rfind("Impossible de créer le fichier \"" + absent + "\". ", 0), 0u)
         << w.boites.rapports[0];
 
+    // A file the user may write, in a folder where no file can be made: written in place.
     ASSERT_TRUE(QDir(dossier.path()).mkdir(QStringLiteral("protege")));
     const QString existant = ecrire(dossier, "protege/Output.csv", "ancien contenu");
     DossierProtege protege(dossier.filePath(QStringLiteral("protege")));
@@ -623,10 +637,11 @@ TEST(TForm1, EnregistrerLaOuOnNePeutPasEcrire) {
     w.boites.oublier();
     w.boites.aEnregistrer.push_back(existant.toStdString());
     cliquer(w.form, "Button5");
-    EXPECT_TRUE(w.boites.messages.empty());
-    ASSERT_EQ(w.boites.rapports.size(), 1u);
-    EXPECT_EQ(w.boites.rapports[0].rfind("Impossible de créer le fichier \"" + existant.toStdString() + "\". ", 0), 0u);
-    EXPECT_EQ(essai::LireFichier(existant.toStdString()), "ancien contenu");
+    EXPECT_TRUE(w.boites.rapports.empty()) << w.boites.rapports.front();
+    EXPECT_EQ(w.boites.messages, std::vector<std::string>{"Enregistré !"});
+    EXPECT_EQ(essai::LireFichier(existant.toStdString()), text::EncoderCodePage(w.form.TexteMemo2()));
+    EXPECT_EQ(QDir(dossier.filePath(QStringLiteral("protege"))).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("Output.csv")});
 }
 
 TEST(TForm1, TaperDansUnSelecteurNeChangeRien) {

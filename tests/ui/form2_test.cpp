@@ -134,6 +134,34 @@ TEST(TForm2, BeaucoupDeCaracteresFontDefilerLaZone) {
     d.form.Button2Click();
 }
 
+// Many characters: every row is built, reachable by scrolling, and each one saved to
+// its own character, whatever its place.
+TEST(TForm2, MilliersDeCaracteres) {
+    constexpr int n = 3000;
+    std::vector<std::string> noms;
+    std::vector<double> ecarts;
+    for (int i = 0; i < n; ++i) {
+        noms.push_back("Caractère " + std::to_string(i));
+        ecarts.push_back(0.5 + i);
+    }
+    Dialogue d(noms, ecarts);
+    d.form.show();
+    EXPECT_EQ(lignes(d.form), 2 * n);
+    const auto* zone = d.form.findChild<QScrollArea*>(QStringLiteral("ScrollBox1"));
+    ASSERT_TRUE(saisie(d.form, n - 1));
+    EXPECT_EQ(saisie(d.form, n - 1)->pos(), QPoint(50, 50 + 75 * (n - 1)));
+    EXPECT_EQ(etiquette(d.form, n - 1)->text(), QStringLiteral("Caractère 2999"));
+    EXPECT_TRUE(zone->widget()->rect().contains(saisie(d.form, n - 1)->geometry()));
+    for (int i : {0, 1234, n - 1}) saisie(d.form, i)->setText(QString::number(i) + QStringLiteral(",25"));
+    saisie(d.form, 7)->setText(QStringLiteral("pas un nombre"));
+    bouton(d.form, "Button1")->click();
+    for (int i = 0; i < n; ++i) {
+        const double attendu = i == 0 || i == 1234 || i == n - 1 ? i + 0.25 : 0.5 + i;
+        ASSERT_EQ(d.ds.minecarts[static_cast<std::size_t>(i)], attendu) << i;
+    }
+    EXPECT_EQ(lignes(d.form), 0);
+}
+
 TEST(TForm2, EnregistrerLitChaqueLigne) {
     const struct {
         const char* tape;
