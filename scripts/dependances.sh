@@ -5,9 +5,14 @@
 morvane_paquets=(cmake g++ make pkg-config libicu-dev libgtest-dev libbenchmark-dev
                  qt6-base-dev qt6-translations-l10n locales
                  libcli11-dev  # the command line of morvane-cli
+                 dpkg-dev  # dpkg-shlibdeps: the Debian package's dependencies (cpack -G DEB)
+                 file  # cpack -G DEB tells the programs from the data files with it
                 )
 # Only ./test needs these.
 morvane_paquets_test=(clang-14 libclang-rt-14-dev  # the libFuzzer targets of fuzz/
+                      desktop-file-utils  # desktop-file-validate: the desktop entry
+                      appstream  # appstreamcli validate: the AppStream metadata
+                      man-db  # man --warnings: the manual pages
                      )
 
 # morvane_installer [test]: with "test", what ./test needs besides.
