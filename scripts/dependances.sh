@@ -7,12 +7,17 @@ morvane_paquets=(cmake g++ make pkg-config libicu-dev libgtest-dev libbenchmark-
                  libcli11-dev  # the command line of morvane-cli
                  dpkg-dev  # dpkg-shlibdeps: the Debian package's dependencies (cpack -G DEB)
                  file  # cpack -G DEB tells the programs from the data files with it
+                 nlohmann-json3-dev  # the JSON that morvane-cli writes (report --json)
                 )
 # Only ./test needs these.
 morvane_paquets_test=(clang-14 libclang-rt-14-dev  # the libFuzzer targets of fuzz/
                       desktop-file-utils  # desktop-file-validate: the desktop entry
                       appstream  # appstreamcli validate: the AppStream metadata
                       man-db  # man --warnings: the manual pages
+                      chromium  # the exported key and tree opened in a browser
+                      python3-html5lib  # the exported HTML checked by a strict HTML5 parser
+                      librsvg2-bin  # the exported SVG drawn by a second renderer (rsvg-convert)
+                      graphviz  # the exported DOT read by Graphviz
                      )
 
 # morvane_installer [test]: with "test", what ./test needs besides.

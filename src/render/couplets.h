@@ -1,8 +1,11 @@
-// The couplets of the botanical key as data, for what walks the key instead of printing it.
+// The couplets of the botanical key as data, worked out once from a tree: ranges,
+// equivalent characters, leads and where each couplet is reached from. The key text,
+// the listing, the exports and identification all walk them.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dataset/specimen.h"
@@ -22,13 +25,81 @@ struct Couplet {
     // Where each lead goes: the position of the next couplet in the list, or -1 when
     // the child is a leaf (or missing).
     std::int32_t suivantGauche = -1, suivantDroite = -1;
+    // The couplet whose lead sends here (its position, -1 for the first), and by which line.
+    std::int32_t depuis = -1;
+    bool depuisDroite = false;
+    std::int32_t profondeur = 0;  // of the test node, the root at 0
 };
 
 // The couplets in key order: couplet k is entry k - 1 (pre-order, left first). Each
 // node's specimens are partitioned as the key does, those unknown on its character
-// passed to neither side. Errors as ArbreToCleBotanique raises them.
+// passed to neither side. Errors as ArbreToCleBotanique raises them. Iterative, so a
+// tree of any depth is walked without deep recursion.
 std::vector<Couplet> CoupletsDeLaCle(const tree::TNoeud* Noeud, const dataset::ListeSpecimens& Specimens,
                                      const std::vector<std::string>& mesures, bool caracteresEquivalents,
                                      RechercheEquivalents recherche = CaracteresEquivalents);
+
+// One side of a couplet, as its line of the key reads it.
+struct Cote {
+    double min, max;
+    const tree::TNoeud* enfant;  // null only in a tree no builder makes
+    std::int32_t suivant;        // the next couplet's position, -1 for a leaf or a missing child
+};
+Cote CoteDe(const Couplet& k, bool droite);
+
+// The side's range as the key prints it: "[min ; max]".
+std::string IntervalleCote(const Cote& cote, std::string_view separateur);
+
+// What the exports write from: a tree, its couplets, the names of its characters and the
+// decimal separator of the numbers.
+struct CleAExporter {
+    const tree::TNoeud* racine;
+    const std::vector<Couplet>& couplets;  // CoupletsDeLaCle(racine, …)
+    const std::vector<std::string>& mesures;
+    std::string_view separateur;
+};
+
+// The text of a couplet's line number: "k" for its first line, "k'" for its second;
+// `position` is the couplet's entry in the list.
+std::string NumeroLigne(std::int32_t position, bool droite);
+
+// Walks the tree in the order of the indented listing, without recursion: for each test
+// node, its first branch, the subtree below it, then its second branch and its subtree.
+// `couplets` are those of `racine`. The visitor gets:
+//   branche(const Couplet&, bool droite), finBranche(const Couplet&, bool droite),
+//   feuille(const tree::TNoeud&, std::int32_t profondeur), absent(std::int32_t profondeur).
+template <class Visiteur>
+void ParcourirEnListing(const tree::TNoeud* racine, const std::vector<Couplet>& couplets, Visiteur& visiteur) {
+    struct Etape {
+        const Couplet* couplet;
+        int fait;  // branches begun: 0, 1 or 2
+    };
+    std::vector<Etape> pile;
+    // A test node is stacked; a leaf or a missing node is visited at once.
+    const auto descendre = [&](const tree::TNoeud* noeud, std::int32_t position, std::int32_t profondeur) {
+        if (noeud == nullptr)
+            visiteur.absent(profondeur);
+        else if (noeud->IsFeuille)
+            visiteur.feuille(*noeud, profondeur);
+        else
+            pile.push_back({&couplets[static_cast<std::size_t>(position)], 0});
+    };
+    descendre(racine, 0, 0);
+    while (!pile.empty()) {
+        const Couplet& k = *pile.back().couplet;
+        const int fait = pile.back().fait++;
+        if (fait == 0) {
+            visiteur.branche(k, false);
+            descendre(k.noeud->Gauche.get(), k.suivantGauche, k.profondeur + 1);
+        } else if (fait == 1) {
+            visiteur.finBranche(k, false);
+            visiteur.branche(k, true);
+            descendre(k.noeud->Droite.get(), k.suivantDroite, k.profondeur + 1);
+        } else {
+            visiteur.finBranche(k, true);
+            pile.pop_back();
+        }
+    }
+}
 
 }  // namespace morvane::render

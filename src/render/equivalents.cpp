@@ -166,7 +166,11 @@ void Chercher(const ListeSpecimens& Specimens, const std::vector<std::uint8_t>& 
 }  // namespace
 
 std::string EntreeEquivalent(const std::string& nom, double min, double max, std::string_view separateur) {
-    return nom + " dans [" + text::TexteNombre(min, separateur) + ", " + text::TexteNombre(max, separateur) + "]";
+    return nom + " dans " + IntervalleEquivalent(min, max, separateur);
+}
+
+std::string IntervalleEquivalent(double min, double max, std::string_view separateur) {
+    return "[" + text::TexteNombre(min, separateur) + ", " + text::TexteNombre(max, separateur) + "]";
 }
 
 std::vector<CaractereEquivalent> CaracteresEquivalents(const ListeSpecimens& Specimens, const ListeSpecimens& Gauche,

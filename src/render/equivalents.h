@@ -45,6 +45,9 @@ std::string TexteEquivalents(const std::vector<CaractereEquivalent>& equivalents
 // One entry as the key writes it: "<nom> dans [<min>, <max>]".
 std::string EntreeEquivalent(const std::string& nom, double min, double max, std::string_view separateur);
 
+// The range of an entry alone: "[<min>, <max>]".
+std::string IntervalleEquivalent(double min, double max, std::string_view separateur);
+
 // Both outputs are overwritten: empty, or one CR LF + indent + "-> " + entry per
 // qualifying character, left and right in step. Numbers use `separateur`.
 void TrouverCaracteresEquivalentsParTexte(const ListeSpecimens& Specimens, const ListeSpecimens& Gauche,

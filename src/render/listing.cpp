@@ -3,10 +3,8 @@
 
 #include <algorithm>
 
+#include "render/couplets.h"
 #include "render/detail/nom_caractere.h"
-#include "render/equivalents.h"
-#include "text/nombre.h"
-#include "tree/primitives.h"
 
 namespace morvane::render {
 
@@ -14,58 +12,36 @@ using tree::TNoeud;
 
 namespace {
 
-// Appends to one buffer: returning each subtree's text would copy the deep lines
-// once per level above them. Recurses as deep as the tree (at most 1000 test nodes
-// from the builders), about 0.5 KB of stack a level, 1 KB under ASan.
-void EcrireNoeud(std::string& texte, const TNoeud* Noeud, const ListeSpecimens& Specimens,
-                 const std::vector<std::string>& mesures, bool caracteresEquivalents, std::int32_t Profondeur,
-                 std::string_view separateur, RechercheEquivalents recherche) {
-    if (Noeud == nullptr) {
-        texte += "[nil]\r\n";
-        return;
-    }
-    const std::string indent(static_cast<std::size_t>(std::max<std::int32_t>(Profondeur, 0)), '\t');
-    if (Noeud->IsFeuille) {
-        texte += "\r\n" + indent + Noeud->Espece;
-        return;
+// Appends each line to one buffer as the walk meets it.
+struct Listing {
+    const std::vector<std::string>& mesures;
+    std::string_view separateur;
+    std::int32_t depart;  // depth of the root
+    std::string texte;
+
+    std::string Indent(std::int32_t profondeur) const {
+        return std::string(static_cast<std::size_t>(std::max<std::int32_t>(depart + profondeur, 0)), '\t');
     }
 
-    const std::int32_t c = Noeud->IndexCaractere;
-    // Specimens unknown on c go nowhere below: they count in no branch of this subtree.
-    ListeSpecimens gauche, droite, inconnus;
-    tree::SplitSpecimens(Specimens, c, Noeud->Seuil, gauche, droite, inconnus);
-
-    std::string equivalentsGauche, equivalentsDroite;
-    if (caracteresEquivalents) {
-        const std::vector<CaractereEquivalent> equivalents = recherche(Specimens, gauche, droite, mesures.size(), c);
-        equivalentsGauche = TexteEquivalents(equivalents, mesures, false, indent, separateur);
-        equivalentsDroite = TexteEquivalents(equivalents, mesures, true, indent, separateur);
+    void branche(const Couplet& k, bool droite) {
+        const std::string indent = Indent(k.profondeur);
+        texte += "\r\n" + indent + "-> " + detail::NomCaractere(mesures, k.caractere) + std::to_string(k.caractere) +
+                 " dans " + IntervalleCote(CoteDe(k, droite), separateur);
+        texte += TexteEquivalents(k.equivalents, mesures, droite, indent, separateur);
     }
-
-    const auto ligneBranche = [&](const ListeSpecimens& cote) {
-        return "\r\n" + indent + "-> " + detail::NomCaractere(mesures, c) + std::to_string(c) + " dans [" +
-               text::TexteNombre(tree::BorneMin(cote, c), separateur) + " ; " +
-               text::TexteNombre(tree::BorneMax(cote, c), separateur) + "]";
-    };
-
-    texte += ligneBranche(gauche);
-    texte += equivalentsGauche;
-    EcrireNoeud(texte, Noeud->Gauche.get(), gauche, mesures, caracteresEquivalents, Profondeur + 1, separateur,
-                recherche);
-    texte += ligneBranche(droite);
-    texte += equivalentsDroite;
-    EcrireNoeud(texte, Noeud->Droite.get(), droite, mesures, caracteresEquivalents, Profondeur + 1, separateur,
-                recherche);
-}
+    void finBranche(const Couplet&, bool) {}
+    void feuille(const TNoeud& n, std::int32_t profondeur) { texte += "\r\n" + Indent(profondeur) + n.Espece; }
+    void absent(std::int32_t) { texte += "[nil]\r\n"; }
+};
 
 }  // namespace
 
-std::string ArbreToString(const TNoeud* Noeud, const ListeSpecimens& Specimens, const std::vector<std::string>& mesures,
-                          bool caracteresEquivalents, std::int32_t Profondeur, std::string_view separateur,
-                          RechercheEquivalents recherche) {
-    std::string texte;
-    EcrireNoeud(texte, Noeud, Specimens, mesures, caracteresEquivalents, Profondeur, separateur, recherche);
-    return texte;
+std::string ArbreToString(const TNoeud* Noeud, const dataset::ListeSpecimens& Specimens,
+                          const std::vector<std::string>& mesures, bool caracteresEquivalents, std::int32_t Profondeur,
+                          std::string_view separateur, RechercheEquivalents recherche) {
+    Listing listing{mesures, separateur, Profondeur, {}};
+    ParcourirEnListing(Noeud, CoupletsDeLaCle(Noeud, Specimens, mesures, caracteresEquivalents, recherche), listing);
+    return std::move(listing.texte);
 }
 
 }  // namespace morvane::render

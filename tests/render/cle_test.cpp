@@ -29,16 +29,6 @@ const std::string CleRosesEtendueEquivalents =
     "2: Largeur dans [1,1 ; 1,1]\r\n\t-> Poils dans [3, 3] \r\n→ Rosa canina\r\n"
     "2': Largeur dans [1,5 ; 2]\r\n\t-> Poils dans [7, 8] \r\n→ Rosa gallica\r\n";
 
-// Longueur <= 4 ? (Longueur <= 2 ? (Largeur <= 1 ? a : b) : c) : (Largeur <= 5 ? d : e)
-PNoeud ArbreQuatreCouplets() {
-    return NoeudTest(0, 4, NoeudTest(0, 2, NoeudTest(1, 1, Feuille("Rosa a"), Feuille("Rosa b")), Feuille("Rosa c")),
-                NoeudTest(1, 5, Feuille("Rosa d"), Feuille("Rosa e")));
-}
-std::vector<TSpecimen> TableQuatreCouplets() {
-    return Table(
-        {{"Rosa a", {1, 0.5}}, {"Rosa b", {2, 1.5}}, {"Rosa c", {3, 3}}, {"Rosa d", {5, 4}}, {"Rosa e", {6, 6}}});
-}
-
 TEST(ArbreToCleBotanique, ExemplesComplets) {
     const PNoeud roses = ArbreRoses();
     const PNoeud quatre = ArbreQuatreCouplets();

@@ -80,6 +80,54 @@ inline PNoeud ArbreAbandon() {
                      NoeudTest(0, 5, Feuille("Rosa canina"), Feuille("Rosa gallica")));
 }
 
+// Longueur <= 4 ? (Longueur <= 2 ? (Largeur <= 1 ? a : b) : c) : (Largeur <= 5 ? d : e)
+inline PNoeud ArbreQuatreCouplets() {
+    return NoeudTest(0, 4, NoeudTest(0, 2, NoeudTest(1, 1, Feuille("Rosa a"), Feuille("Rosa b")), Feuille("Rosa c")),
+                     NoeudTest(1, 5, Feuille("Rosa d"), Feuille("Rosa e")));
+}
+inline std::vector<TSpecimen> TableQuatreCouplets() {
+    return Table(
+        {{"Rosa a", {1, 0.5}}, {"Rosa b", {2, 1.5}}, {"Rosa c", {3, 3}}, {"Rosa d", {5, 4}}, {"Rosa e", {6, 6}}});
+}
+
+// Leaves debut to fin, leaf j named espece(j): each test node halves its range of
+// character 0 at its middle value, so specimen j with value j on character 0 reaches
+// leaf j. Built without recursion, for trees of any size.
+template <class NomEspece>
+PNoeud ArbreEquilibre(int debut, int fin, NomEspece espece) {
+    PNoeud racine;
+    std::vector<std::pair<std::pair<int, int>, PNoeud*>> pile{{{debut, fin}, &racine}};
+    while (!pile.empty()) {
+        const auto [intervalle, place] = pile.back();
+        pile.pop_back();
+        const auto [a, b] = intervalle;
+        if (a == b) {
+            *place = Feuille(espece(a));
+            continue;
+        }
+        const int milieu = a + (b - a) / 2;
+        *place = NoeudTest(0, milieu, nullptr, nullptr);
+        pile.push_back({{a, milieu}, &(*place)->Gauche});
+        pile.push_back({{milieu + 1, b}, &(*place)->Droite});
+    }
+    return racine;
+}
+
+// A chain of n test nodes, the shape of the deepest trees the builders make. Specimen j:
+// Longueur j, Largeur j / 2. Node j (depth j) tests Longueur <= j: specimen j goes left
+// to the leaf "sp j", the others go right to node j + 1. Largeur qualifies at every node
+// on its first threshold, which keeps the equivalents cheap.
+inline std::vector<TSpecimen> TableChaine(int n) {
+    std::vector<TSpecimen> t;
+    for (int j = 0; j <= n; ++j) t.push_back(TSpecimen{"sp " + std::to_string(j), {double(j), j / 2.0}, j + 2});
+    return t;
+}
+inline PNoeud ArbreChaine(int n) {
+    PNoeud suite = Feuille("sp " + std::to_string(n));
+    for (int j = n - 1; j >= 0; --j) suite = NoeudTest(0, j, Feuille("sp " + std::to_string(j)), std::move(suite));
+    return suite;
+}
+
 using morvane::essai::MessageDe;
 
 }  // namespace morvane::render::essai

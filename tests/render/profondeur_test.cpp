@@ -1,10 +1,15 @@
-// A chain of 1000 test nodes, the deepest tree a builder makes, rendered in both formats.
+// A chain of 1000 test nodes, the deepest tree a builder makes, and a tree of 5000 leaves,
+// rendered in every format.
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "exemples.h"
+#include "render/arbre_dot.h"
+#include "render/arbre_svg.h"
 #include "render/cle.h"
+#include "render/cle_html.h"
+#include "render/couplets.h"
 #include "render/listing.h"
 #include "support/pile.h"
 
@@ -14,21 +19,6 @@ namespace {
 using namespace essai;
 
 constexpr int Noeuds = 1000;
-
-// Specimen j: Longueur j, Largeur j / 2. Node j (depth j) tests Longueur <= j: specimen j
-// goes left to the leaf "sp j", the others go right to node j + 1. Largeur qualifies at
-// every node on its first threshold, which keeps the equivalents cheap.
-std::vector<TSpecimen> TableChaine() {
-    std::vector<TSpecimen> t;
-    for (int j = 0; j <= Noeuds; ++j) t.push_back(TSpecimen{"sp " + std::to_string(j), {double(j), j / 2.0}, j + 2});
-    return t;
-}
-
-PNoeud ArbreChaine() {
-    PNoeud suite = Feuille("sp " + std::to_string(Noeuds));
-    for (int j = Noeuds - 1; j >= 0; --j) suite = NoeudTest(0, j, Feuille("sp " + std::to_string(j)), std::move(suite));
-    return suite;
-}
 
 // Runs f on a thread whose stack is half the usual 8 MB main stack, so that frames
 // grown well past their present size (about 1 KB per level under ASan) fail here.
@@ -49,8 +39,8 @@ std::string Tabs(int n) { return std::string(static_cast<std::size_t>(n), '\t');
 }
 
 TEST(ArbreProfond, ListingDeMilleNoeudsAvecEquivalents) {
-    const auto table = TableChaine();
-    const PNoeud arbre = ArbreChaine();
+    const auto table = TableChaine(Noeuds);
+    const PNoeud arbre = ArbreChaine(Noeuds);
     std::string attendu;
     for (int j = 0; j < Noeuds; ++j) {
         const std::string n = std::to_string(j);
@@ -68,8 +58,8 @@ TEST(ArbreProfond, ListingDeMilleNoeudsAvecEquivalents) {
 }
 
 TEST(ArbreProfond, CleDeMilleCoupletsAvecEquivalents) {
-    const auto table = TableChaine();
-    const PNoeud arbre = ArbreChaine();
+    const auto table = TableChaine(Noeuds);
+    const PNoeud arbre = ArbreChaine(Noeuds);
     std::string attendu;
     for (int j = 0; j < Noeuds; ++j) {
         const std::string n = std::to_string(j), k = std::to_string(j + 1);
@@ -82,6 +72,36 @@ TEST(ArbreProfond, CleDeMilleCoupletsAvecEquivalents) {
     SurPileDeQuatreMo(
         [&] { obtenu = ArbreToCleBotanique(arbre.get(), dataset::Liste(table), {"Longueur", "Largeur"}, true, ","); });
     EXPECT_TRUE(Identiques(obtenu, attendu));
+}
+
+// Every export of a tree, on a small stack; the key's couplets are all there.
+void ExporterTout(const PNoeud& arbre, const std::vector<TSpecimen>& table, std::size_t coupletsAttendus) {
+    const std::vector<std::string> mesures = {"Longueur", "Largeur"};
+    SurPileDeQuatreMo([&] {
+        const std::vector<Couplet> couplets = CoupletsDeLaCle(arbre.get(), dataset::Liste(table), mesures, true);
+        ASSERT_EQ(couplets.size(), coupletsAttendus);
+        const CleAExporter cle{arbre.get(), couplets, mesures, ","};
+        const EnTeteExport entete{"chaine.csv", "CART", {}, {1, 1}, std::chrono::year_month_day{}};
+        const std::string dernier = std::to_string(coupletsAttendus);
+        const std::string html = CleHtml(cle, entete, false);
+        EXPECT_NE(html.find("<section class=\"couplet\" id=\"c" + dernier + "\">"), std::string::npos);
+        const std::string listing = CleHtml(cle, entete, true);
+        EXPECT_NE(listing.find("<li id=\"c" + dernier + "b\">"), std::string::npos);
+        EXPECT_TRUE(listing.ends_with("</main>\n</body>\n</html>\n"));
+        const std::string svg = ArbreSvg(cle);
+        EXPECT_NE(svg.find(">" + dernier + ": "), std::string::npos);
+        EXPECT_TRUE(svg.ends_with("</svg>\n"));
+        const std::string dot = ArbreDot(cle);
+        EXPECT_NE(dot.find("  c" + dernier + " [label=<"), std::string::npos);
+    });
+}
+
+TEST(ArbreProfond, ExportsDeMilleCouplets) { ExporterTout(ArbreChaine(Noeuds), TableChaine(Noeuds), Noeuds); }
+
+TEST(ArbreLarge, ExportsDeCinqMilleFeuilles) {
+    std::vector<TSpecimen> table;
+    for (int j = 0; j < 5000; ++j) table.push_back(TSpecimen{"sp " + std::to_string(j), {double(j), j / 2.0}, j + 2});
+    ExporterTout(ArbreEquilibre(0, 4999, [](int j) { return "sp " + std::to_string(j); }), table, 4999);
 }
 
 }  // namespace

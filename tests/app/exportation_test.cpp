@@ -1,0 +1,165 @@
+// Exporting the kept key: formats and paths, contents from the key's own options, the
+// files written, and the golden exports of iris.
+#include "app/exportation.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/commande_import.h"
+#include "app/generation.h"
+#include "support/fichiers.h"
+#include "text/codepage.h"
+
+namespace morvane::app {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const std::string Iris = MORVANE_SOURCE_DIR "/examples/iris.csv";
+const Provenance ProvenanceIris{"/chemin/vers/iris.csv", 2025y / 12 / 15};
+
+dataset::Dataset Importer(const std::string& chemin) {
+    dataset::Dataset ds;
+    EXPECT_TRUE(ImporterFichier(ds, chemin, text::Regional{",", "fr"}).reussi);
+    return ds;
+}
+
+std::shared_ptr<const CleGeneree> Cle(const dataset::Dataset& ds, Methode m, std::optional<Format> f, bool regrouper,
+                                      bool equivalents) {
+    OptionsGeneration o;
+    o.methode = m;
+    o.format = f;
+    o.regrouperEspeces = regrouper;
+    o.caracteresEquivalents = equivalents;
+    return ConstruireCle(ds, o);
+}
+
+TEST(FormatsExport, ExtensionDuNomPuisFiltreChoisi) {
+    const struct {
+        const char* chemin;
+        FormatExport choisi, attendu;
+        const char* cheminFinal;
+    } cas[] = {
+        {"cle.html", FormatExport::Svg, FormatExport::Html, "cle.html"},
+        {"cle.HTM", FormatExport::Dot, FormatExport::Html, "cle.HTM"},
+        {"arbre.svg", FormatExport::Html, FormatExport::Svg, "arbre.svg"},
+        {"cle.pdf", FormatExport::Html, FormatExport::Pdf, "cle.pdf"},
+        {"arbre.gv", FormatExport::Html, FormatExport::Dot, "arbre.gv"},
+        {"Output.csv", FormatExport::Html, FormatExport::Texte, "Output.csv"},
+        {"cle", FormatExport::Svg, FormatExport::Svg, "cle.svg"},
+        {"cle", FormatExport::Texte, FormatExport::Texte, "cle.csv"},
+        {"cle.v2", FormatExport::Dot, FormatExport::Dot, "cle.v2.dot"},
+        {"/dossier.html/cle", FormatExport::Pdf, FormatExport::Pdf, "/dossier.html/cle.pdf"},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.chemin);
+        const FormatExport f = FormatDuChemin(c.chemin, c.choisi);
+        EXPECT_EQ(f, c.attendu);
+        EXPECT_EQ(CheminExport(c.chemin, f), c.cheminFinal);
+    }
+}
+
+TEST(ContenuExport, OptionsDeLaGenerationDansLEnTete) {
+    const dataset::Dataset ds = Importer(Iris);
+    const std::string html =
+        ContenuExport(*Cle(ds, Methode::C45, Format::Arbre, false, false), FormatExport::Html, ProvenanceIris, ",");
+    for (const char* attendu : {
+             "<dt>Fichier</dt><dd><bdi>iris.csv</bdi></dd>",
+             "<dt>Méthode</dt><dd>C4.5 (rapport de gain)</dd>",
+             "<dt>Format de la clé de sortie</dt><dd>Arbre</dd>",
+             "<dt>Les espèces ne doivent apparaître que dans un endroit de la clé</dt><dd>non</dd>",
+             "<dt>Inclure les caractères équivalents</dt><dd>non</dd>",
+             "<div class=\"arbre\">",
+         })
+        EXPECT_NE(html.find(attendu), std::string::npos) << attendu;
+    EXPECT_EQ(html.find("/chemin/vers"), std::string::npos) << "only the file's name is published";
+}
+
+TEST(ContenuExport, EcartsDeLaGenerationPasCeuxDuJour) {
+    dataset::Dataset ds = Importer(Iris);
+    const auto cle = Cle(ds, Methode::CART, Format::Botanique, true, true);
+    ds.minecarts[0] = 42;  // edited in the thresholds dialog after the generation
+    const std::string html = ContenuExport(*cle, FormatExport::Html, ProvenanceIris, ",");
+    EXPECT_NE(html.find("<td class=\"nombre\">0,387</td>"), std::string::npos);
+    EXPECT_EQ(html.find("<td class=\"nombre\">42</td>"), std::string::npos);
+}
+
+TEST(ContenuExport, TexteIdentiqueALaCleAffichee) {
+    const dataset::Dataset ds = Importer(Iris);
+    for (const auto format : {Format::Arbre, Format::Botanique}) {
+        const auto cle = Cle(ds, Methode::CART, format, false, true);
+        EXPECT_EQ(ContenuExport(*cle, FormatExport::Texte, ProvenanceIris, ","), TexteCle(*cle, format, ","));
+    }
+    // No format chosen at the generation: nothing was shown; the text export is the key.
+    const auto sansFormat = Cle(ds, Methode::CART, std::nullopt, false, true);
+    EXPECT_EQ(ContenuExport(*sansFormat, FormatExport::Texte, ProvenanceIris, ","),
+              TexteCle(*sansFormat, Format::Botanique, ","));
+}
+
+TEST(EnregistrerExport, TexteEnWindows1252LesAutresEnUtf8) {
+    const dataset::Dataset ds = Importer(Iris);
+    const auto cle = Cle(ds, Methode::CART, Format::Botanique, true, true);
+    const essai::DossierTemporaire dossier;
+    for (const auto format : {FormatExport::Html, FormatExport::Svg, FormatExport::Dot, FormatExport::Texte}) {
+        const std::string contenu = ContenuExport(*cle, format, ProvenanceIris, ",");
+        const fs::path chemin = dossier / "export";
+        EnregistrerExport(chemin.string(), format, contenu);
+        EXPECT_EQ(essai::LireFichier(chemin), format == FormatExport::Texte ? text::EncoderCodePage(contenu) : contenu);
+    }
+    // Binary bytes (a PDF) go through unchanged.
+    const std::string octets("%PDF-1.4\n\x00\xFF\xE2\x86\x92\n", 14);
+    EnregistrerExport((dossier / "cle.pdf").string(), FormatExport::Pdf, octets);
+    EXPECT_EQ(essai::LireFichier(dossier / "cle.pdf"), octets);
+}
+
+TEST(QuestionRemplacer, NommeLeFichier) {
+    EXPECT_EQ(QuestionRemplacer("/tmp/a b/clé.html"), "Le fichier « clé.html » existe déjà.\rVoulez-vous le remplacer ?");
+}
+
+// The golden exports: every format of one kept key, compared in full. With
+// MORVANE_REECRIRE_GOLDEN=1 in the environment the stored files are rewritten instead
+// (then read the diff before committing it).
+struct CasGolden {
+    const char* dossier;
+    Methode methode;
+    Format format;
+    bool regrouper, equivalents;
+};
+
+class GoldenExport : public testing::TestWithParam<CasGolden> {};
+
+TEST_P(GoldenExport, IdentiqueAuResultatEnregistre) {
+    const CasGolden& c = GetParam();
+    const dataset::Dataset ds = Importer(Iris);
+    const auto cle = Cle(ds, c.methode, c.format, c.regrouper, c.equivalents);
+    const fs::path dossier = fs::path(MORVANE_SOURCE_DIR "/tests/golden") / c.dossier;
+    const bool reecrire = std::getenv("MORVANE_REECRIRE_GOLDEN") != nullptr;
+    const struct {
+        FormatExport format;
+        const char* fichier;
+    } sorties[] = {{FormatExport::Html, "expected.html"},
+                   {FormatExport::Svg, "expected.svg"},
+                   {FormatExport::Dot, "expected.dot"},
+                   {FormatExport::Texte, "expected.txt"}};
+    for (const auto& s : sorties) {
+        SCOPED_TRACE(s.fichier);
+        std::string obtenu = ContenuExport(*cle, s.format, ProvenanceIris, ",");
+        if (s.format == FormatExport::Texte) obtenu = text::EncoderCodePage(obtenu);
+        if (reecrire) std::ofstream(dossier / s.fichier, std::ios::binary) << obtenu;
+        const std::string attendu = essai::LireFichier(dossier / s.fichier);
+        ASSERT_FALSE(attendu.empty());
+        EXPECT_TRUE(obtenu == attendu) << "diff " << (dossier / s.fichier).string()
+                                       << " against the export (MORVANE_REECRIRE_GOLDEN=1 rewrites it)";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Iris, GoldenExport,
+                         testing::Values(CasGolden{"export_iris_cart_cle", Methode::CART, Format::Botanique, false, true},
+                                         CasGolden{"export_iris_c45_arbre", Methode::C45, Format::Arbre, false, true}),
+                         [](const auto& info) { return std::string(info.param.dossier); });
+
+}  // namespace
+}  // namespace morvane::app
