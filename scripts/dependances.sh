@@ -8,6 +8,7 @@ morvane_paquets=(cmake g++ make pkg-config libicu-dev libgtest-dev libbenchmark-
                  dpkg-dev  # dpkg-shlibdeps: the Debian package's dependencies (cpack -G DEB)
                  file  # cpack -G DEB tells the programs from the data files with it
                  nlohmann-json3-dev  # the JSON that morvane-cli writes (report --json)
+                 qt6-svg-dev  # the guide's picture of the tree, drawn from the SVG export
                 )
 # Only ./test needs these.
 morvane_paquets_test=(clang-14 libclang-rt-14-dev  # the libFuzzer targets of fuzz/
@@ -18,6 +19,7 @@ morvane_paquets_test=(clang-14 libclang-rt-14-dev  # the libFuzzer targets of fu
                       python3-html5lib  # the exported HTML checked by a strict HTML5 parser
                       librsvg2-bin  # the exported SVG drawn by a second renderer (rsvg-convert)
                       graphviz  # the exported DOT read by Graphviz
+                      poppler-utils  # the text of the exported PDF read back (pdftotext)
                      )
 
 # morvane_installer [test]: with "test", what ./test needs besides.

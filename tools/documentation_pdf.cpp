@@ -1,15 +1,20 @@
 // Build tool: lays out docs/documentation.html as "Documentation Morvane.pdf", with the
-// iris example computed by the program's own commands.
+// iris example computed by the program's own commands and its tree drawn from the SVG export.
 #include <QFile>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPainter>
 #include <QPdfWriter>
+#include <QSvgRenderer>
 #include <QTextDocument>
 #include <QTextStream>
+#include <QUrl>
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -18,6 +23,7 @@
 #include "analyse/rapport.h"
 #include "app/cle_generee.h"
 #include "app/commande_import.h"
+#include "app/exportation.h"
 #include "app/generation.h"
 #include "app/identification.h"
 #include "app/rapport_cle.h"
@@ -95,6 +101,20 @@ std::string validation(const dataset::Dataset& ds, const app::OptionsGeneration&
     return analyse::TexteValidation(app::Valider(ds, options, {}), separateur);
 }
 
+// The SVG tree that "Exporter…" writes, drawn by Qt SVG into a picture for the guide.
+QImage dessinArbre(const dataset::Dataset& ds, const app::OptionsGeneration& options, const std::string& separateur) {
+    const auto cle = app::ConstruireCle(ds, options);
+    const std::string svg = app::ContenuExport(*cle, app::FormatExport::Svg, {"iris.csv", {}}, separateur);
+    QSvgRenderer rendu(QByteArray::fromStdString(svg));
+    if (!rendu.isValid()) throw std::runtime_error("SVG de l'arbre illisible");
+    // Twice the picture's own size, for a sharp print.
+    QImage image(rendu.defaultSize() * 2, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter peintre(&image);
+    rendu.render(&peintre);
+    return image;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -146,6 +166,16 @@ int main(int argc, char** argv) {
         html.replace(QStringLiteral("@VALIDATION_IRIS_SANS_REGROUPEMENT@"),
                      enPre(validation(ds, sansRegroupement(), virgule)));
 
+        const QImage arbre = dessinArbre(ds, sansRegroupement(), virgule);
+        const QUrl adresseArbre(QStringLiteral("morvane:arbre-iris.png"));
+        // The width of the text column in the document's units; the picture keeps its proportions.
+        constexpr int largeur = 480;
+        html.replace(QStringLiteral("@ARBRE_IRIS_SVG@"),
+                     QStringLiteral("<img src=\"%1\" width=\"%2\" height=\"%3\">")
+                         .arg(adresseArbre.toString())
+                         .arg(largeur)
+                         .arg(largeur * arbre.height() / std::max(arbre.width(), 1)));
+
         const QString sortie = QString::fromLocal8Bit(argv[3]);
         QFile::remove(sortie);
         {
@@ -156,6 +186,7 @@ int main(int argc, char** argv) {
             pdf.setPageMargins(QMarginsF(18, 18, 18, 18), QPageLayout::Millimeter);
             pdf.setResolution(300);
             QTextDocument document;
+            document.addResource(QTextDocument::ImageResource, adresseArbre, arbre);
             document.setHtml(html);
             document.print(&pdf);
         }

@@ -92,6 +92,17 @@ void EnregistrerExport(const std::string& chemin, FormatExport format, std::stri
     EnregistrerTexte(chemin, contenu, format == FormatExport::Texte ? "windows-1252" : "UTF-8");
 }
 
+std::string NomExportPropose(const std::string& fichierTable) {
+    const std::string nom = std::filesystem::path(fichierTable).stem().string();
+    return (nom.empty() ? "cle" : nom) + ".html";
+}
+
+std::optional<std::string> QuestionAvantDEcrire(const std::string& chemin) {
+    std::error_code erreur;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(chemin, erreur))) return std::nullopt;
+    return QuestionRemplacer(chemin);
+}
+
 std::string QuestionRemplacer(const std::string& chemin) {
     return "Le fichier « " + std::filesystem::path(chemin).filename().string() +
            " » existe déjà.\rVoulez-vous le remplacer ?";

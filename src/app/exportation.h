@@ -49,7 +49,13 @@ std::string ContenuExport(const CleGeneree& cle, FormatExport format, const Prov
 // does, every other format as its bytes are. Throws ErreurCreation.
 void EnregistrerExport(const std::string& chemin, FormatExport format, std::string_view contenu);
 
-// The question asked before an existing file is replaced.
+// The name the export dialog proposes: the table's name with ".html" ("iris.html"), or
+// "cle.html" when there is no table name.
+std::string NomExportPropose(const std::string& fichierTable);
+
+// The question to ask before writing: when something is already at the path, whether to
+// replace it; nothing when the path is free.
+std::optional<std::string> QuestionAvantDEcrire(const std::string& chemin);
 std::string QuestionRemplacer(const std::string& chemin);
 
 // Today's date in the local time zone.

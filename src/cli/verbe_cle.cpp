@@ -1,7 +1,12 @@
-// Verbs that build a key: tree (the tree itself, one node a line) and key (its text).
+// Verbs that build a key: tree (the tree itself, one node a line) and key (its text, or
+// its exports: HTML page, SVG and DOT tree).
+#include <chrono>
+#include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "app/exportation.h"
 #include "cli/commun.h"
 #include "text/nombre.h"
 
@@ -35,20 +40,58 @@ struct OptionsCle {
     OptionsRendu rendu;
     OptionsSortie sortie;
     std::string format = "key";
+    std::optional<std::string> date;
 };
+
+// The format of the text, and the export that carries it when it is not the key's text.
+struct Format {
+    app::Format texte;
+    std::optional<app::FormatExport> exportation;
+};
+
+Format LireFormat(const std::string& format) {
+    if (format == "key") return {app::Format::Botanique, std::nullopt};
+    if (format == "tree") return {app::Format::Arbre, std::nullopt};
+    if (format == "html") return {app::Format::Botanique, app::FormatExport::Html};
+    if (format == "html-tree") return {app::Format::Arbre, app::FormatExport::Html};
+    if (format == "svg") return {app::Format::Botanique, app::FormatExport::Svg};
+    if (format == "dot") return {app::Format::Botanique, app::FormatExport::Dot};
+    throw ErreurUsage("--format attend key, tree, html, html-tree, svg ou dot");
+}
+
+// AAAA-MM-JJ, a real day.
+std::chrono::year_month_day LireDate(const std::optional<std::string>& texte) {
+    if (!texte) return app::DateDuJour();
+    int a = 0;
+    unsigned m = 0, j = 0;
+    char reste = 0;
+    const std::chrono::year_month_day date =
+        std::sscanf(texte->c_str(), "%4d-%2u-%2u%c", &a, &m, &j, &reste) == 3 && texte->size() == 10
+            ? std::chrono::year{a} / std::chrono::month{m} / std::chrono::day{j}
+            : std::chrono::year_month_day{};
+    if (!date.ok()) throw ErreurUsage("--date attend une date AAAA-MM-JJ : " + *texte);
+    return date;
+}
 
 int cle(const OptionsTable& t, const OptionsCle& o) {
     app::OptionsGeneration options = OptionsGeneration(o.construction, o.rendu);
-    if (o.format == "key")
-        options.format = app::Format::Botanique;
-    else if (o.format == "tree")
-        options.format = app::Format::Arbre;
-    else
-        throw ErreurUsage("--format attend key ou tree");
+    const Format format = LireFormat(o.format);
+    options.format = format.texte;
     CodePage(o.sortie);
+    const auto date = LireDate(o.date);
     const auto table = Importer(t);
     const auto cle = ConstruireCle(*table, options, o.construction);
-    EcrireTexte(o.sortie, app::TexteCle(*cle, *options.format, table->regional.separateurDecimal));
+    const std::string& separateur = table->regional.separateurDecimal;
+    if (!format.exportation) {
+        EcrireTexte(o.sortie, app::TexteCle(*cle, format.texte, separateur));
+        return SortieOk;
+    }
+    // The exports are UTF-8 whatever --encoding says: they declare it themselves.
+    const std::string contenu = app::ContenuExport(*cle, *format.exportation, {t.fichier, date}, separateur);
+    if (o.sortie.chemin)
+        app::EnregistrerExport(*o.sortie.chemin, *format.exportation, contenu);
+    else
+        EcrireSortie(contenu);
     return SortieOk;
 }
 
@@ -70,8 +113,14 @@ void AjouterVerbesCle(Verbes& verbes) {
                                       [table, options] { return cle(*table, *options); });
     AjouterOptionsTable(verbeCle, *table);
     AjouterOptionsConstruction(verbeCle, options->construction);
-    verbeCle.add_option("--format", options->format, "key : la clé botanique numérotée (par défaut) ; tree : l'arbre indenté")
-        ->option_text("key|tree");
+    verbeCle
+        .add_option("--format", options->format,
+                    "key : la clé botanique numérotée (par défaut) ; tree : l'arbre indenté ; html : la clé en page "
+                    "HTML ; html-tree : l'arbre indenté en page HTML ; svg : le dessin de l'arbre ; dot : l'arbre pour "
+                    "Graphviz. Les pages et dessins sont en UTF-8, quel que soit --encoding")
+        ->option_text("key|tree|html|html-tree|svg|dot");
+    verbeCle.add_option("--date", options->date, "la date du bloc de titre de la page HTML (par défaut, aujourd'hui)")
+        ->option_text("AAAA-MM-JJ");
     AjouterOptionsRendu(verbeCle, options->rendu);
     AjouterOptionsSortie(verbeCle, options->sortie);
 }

@@ -243,12 +243,13 @@ std::string ArbreSvg(const CleAExporter& cle) {
                "\" height=\"" + Nombre(b.hauteur) + "\"" +
                (feuille ? " rx=\"9\" fill=\"#ecf5e9\" stroke=\"#4d7c3f\"" : " rx=\"2\" fill=\"#eef3fa\" stroke=\"#3f5f86\"") +
                " stroke-width=\"1.2\"/>";
-        svg += feuille ? "<text font-style=\"italic\" fill=\"#1f3d17\">" : "<text fill=\"#111827\">";
+        // One text element per line: positioned tspans are beyond SVG Tiny (Qt SVG).
         for (std::size_t l = 0; l < b.lignes.lignes.size(); ++l)
-            svg += "<tspan x=\"" + Nombre(b.x) + "\" y=\"" +
-                   Nombre(b.y + MargeBoiteY + TaillePolice * 0.95 + static_cast<double>(l) * HauteurLigne) + "\">" +
-                   b.lignes.lignes[l] + "</tspan>";
-        svg += "</text></g>\n";
+            svg += "<text x=\"" + Nombre(b.x) + "\" y=\"" +
+                   Nombre(b.y + MargeBoiteY + TaillePolice * 0.95 + static_cast<double>(l) * HauteurLigne) + "\"" +
+                   (feuille ? " font-style=\"italic\" fill=\"#1f3d17\">" : " fill=\"#111827\">") +
+                   b.lignes.lignes[l] + "</text>";
+        svg += "</g>\n";
     }
     svg += "</g>\n</svg>\n";
     return svg;

@@ -33,7 +33,7 @@ table.ecarts td.nombre { text-align: right; }
 section.couplet { margin: 0 0 .6em; break-inside: avoid; page-break-inside: avoid; }
 section.couplet:target { background: #fff3bf; }
 table.couplet { width: 100%; border-collapse: collapse; table-layout: fixed; }
-table.couplet th { width: 5em; text-align: left; vertical-align: top; font-weight: bold; padding: .1em .4em .1em 0; }
+table.couplet th { width: 6em; text-align: left; vertical-align: top; font-weight: bold; padding: .1em .4em .1em 0; }
 table.couplet td { vertical-align: top; padding: .1em 0; }
 table.couplet td.suite { width: 14em; text-align: right; padding-left: 1em; }
 a.depuis { font-weight: normal; margin-left: .1em; }

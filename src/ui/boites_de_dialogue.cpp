@@ -6,9 +6,12 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QScreen>
 #include <QShowEvent>
 #include <QUrl>
+#include <algorithm>
 #include <exception>
 
 #include "app/rapport_erreur.h"
@@ -32,14 +35,29 @@ protected:
     }
 };
 
-void afficher(QMessageBox::Icon icone, const std::string& texte) {
-    // The messages break their lines with a lone CR ("Erreur : " CR message).
+// The messages break their lines with a lone CR ("Erreur : " CR message).
+QString TexteAffiche(const std::string& texte) {
     QString affiche = QString::fromStdString(texte);
     affiche.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     affiche.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    BoiteCentree boite(icone, QString::fromUtf8(TitreBoites), affiche, QMessageBox::Ok, QApplication::activeWindow());
+    return affiche;
+}
+
+int afficher(QMessageBox::Icon icone, const std::string& texte,
+             QMessageBox::StandardButtons boutons = QMessageBox::Ok,
+             QMessageBox::StandardButton parDefaut = QMessageBox::NoButton) {
+    BoiteCentree boite(icone, QString::fromUtf8(TitreBoites), TexteAffiche(texte), boutons,
+                       QApplication::activeWindow());
     boite.setTextFormat(Qt::PlainText);  // a species label is never markup
-    boite.exec();
+    if (parDefaut != QMessageBox::NoButton) boite.setDefaultButton(parDefaut);
+    return boite.exec();
+}
+
+// "Page HTML (*.html *.htm)"
+QString Filtre(const app::DescriptionFormat& d) {
+    QStringList motifs;
+    for (const char* e : d.extensions) motifs << QStringLiteral("*.") + QString::fromLatin1(e);
+    return QString::fromUtf8(d.libelle) + QStringLiteral(" (") + motifs.join(QLatin1Char(' ')) + QLatin1Char(')');
 }
 
 std::optional<std::string> chemin(const QString& choisi) {
@@ -71,6 +89,42 @@ std::optional<std::string> BoitesQt::FichierAEnregistrer(const std::string& doss
 
 void BoitesQt::OuvrirDocument(const std::string& chemin) {
     QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(chemin.c_str())));
+}
+
+std::optional<ChoixExport> BoitesQt::FichierAExporter(const std::string& dossier, const std::string& nomPropose) {
+    const auto& formats = app::FormatsExport();
+    QStringList filtres;
+    for (const app::DescriptionFormat& d : formats) filtres << Filtre(d);
+    QFileDialog dialogue(QApplication::activeWindow(), QStringLiteral("Exporter la clé"),
+                         QFile::decodeName(dossier.c_str()));
+    dialogue.setAcceptMode(QFileDialog::AcceptSave);
+    dialogue.setFileMode(QFileDialog::AnyFile);
+    dialogue.setNameFilters(filtres);
+    dialogue.setOption(QFileDialog::DontConfirmOverwrite);  // asked once the extension is settled
+    // A name typed without an extension takes the chosen filter's.
+    const auto suffixe = [&](const QString& filtre) {
+        const auto i = static_cast<std::size_t>(std::max<qsizetype>(filtres.indexOf(filtre), 0));
+        dialogue.setDefaultSuffix(QString::fromLatin1(formats[i].extensions.front()));
+    };
+    QObject::connect(&dialogue, &QFileDialog::filterSelected, &dialogue, suffixe);
+    dialogue.selectNameFilter(filtres.front());
+    suffixe(filtres.front());
+    dialogue.selectFile(QString::fromStdString(nomPropose));
+    if (dialogue.exec() != QDialog::Accepted || dialogue.selectedFiles().isEmpty()) return std::nullopt;
+    const auto i = static_cast<std::size_t>(std::max<qsizetype>(filtres.indexOf(dialogue.selectedNameFilter()), 0));
+    const std::optional<std::string> choisi = chemin(dialogue.selectedFiles().constFirst());
+    if (!choisi) return std::nullopt;
+    return ChoixExport{*choisi, formats[i].format};
+}
+
+bool BoitesQt::Question(const std::string& texte) {
+    return afficher(QMessageBox::Question, texte, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+           QMessageBox::Yes;
+}
+
+bool BoitesQt::ChoisirImprimante(QPrinter& imprimante) {
+    QPrintDialog dialogue(&imprimante, QApplication::activeWindow());
+    return dialogue.exec() == QDialog::Accepted;
 }
 
 void Executer(BoitesDeDialogue& boites, const std::function<void()>& commande) {

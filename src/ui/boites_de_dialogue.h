@@ -5,9 +5,18 @@
 #include <optional>
 #include <string>
 
+#include "app/exportation.h"
+
+class QPrinter;
 class QWidget;
 
 namespace morvane::ui {
+
+// What the export dialog gives: the path typed and the format of the filter chosen.
+struct ChoixExport {
+    std::string chemin;
+    app::FormatExport format;
+};
 
 // Texts and paths are UTF-8.
 class BoitesDeDialogue {
@@ -22,6 +31,14 @@ public:
     virtual std::optional<std::string> FichierAEnregistrer(const std::string& dossier) = 0;
     // The desktop's "open" action; its outcome is not looked at.
     virtual void OuvrirDocument(const std::string& chemin) = 0;
+    // The save dialog of the exports, one filter per format, starting in `dossier` and
+    // proposing `nomPropose`; nothing when the user cancels. It never asks about
+    // replacing: the caller does, once the extension is settled.
+    virtual std::optional<ChoixExport> FichierAExporter(const std::string& dossier, const std::string& nomPropose) = 0;
+    // A question answered by Oui or Non (Non by default); true for Oui.
+    virtual bool Question(const std::string& texte) = 0;
+    // Qt's print dialog on the printer; true when the user asks to print.
+    virtual bool ChoisirImprimante(QPrinter& imprimante) = 0;
 };
 
 // The real boxes and dialogs of Qt, over the window that is active at the time; the
@@ -34,6 +51,9 @@ public:
     // Qt asks before an existing file is replaced.
     std::optional<std::string> FichierAEnregistrer(const std::string& dossier) override;
     void OuvrirDocument(const std::string& chemin) override;
+    std::optional<ChoixExport> FichierAExporter(const std::string& dossier, const std::string& nomPropose) override;
+    bool Question(const std::string& texte) override;
+    bool ChoisirImprimante(QPrinter& imprimante) override;
 };
 
 // Runs one command to its end: an error it leaves is shown as the error report

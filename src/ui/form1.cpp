@@ -17,8 +17,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPageSize>
 #include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
@@ -30,6 +32,7 @@
 #include <utility>
 
 #include "app/commande_import.h"
+#include "app/exportation.h"
 #include "app/intervalle.h"
 #include "app/rapport_cle.h"
 #include "app/sauvegarde.h"
@@ -38,6 +41,7 @@
 #include "ui/documentation.h"
 #include "ui/form2.h"
 #include "ui/identification.h"
+#include "ui/impression.h"
 #include "ui/police.h"
 #include "ui/rapport_cle.h"
 
@@ -204,6 +208,8 @@ TForm1::TForm1(dataset::Dataset& ds, BoitesDeDialogue& boites, text::Regional re
     Button5 = bouton(this, "Button5", {1200, 560, 169, 25}, "Enregistrer la clé sous");
     BoutonRapport = bouton(this, "BoutonRapport", {736, 620, 201, 25}, "Rapport de la clé");
     BoutonIdentifier = bouton(this, "BoutonIdentifier", {1024, 620, 150, 25}, "Identifier un spécimen");
+    BoutonExporter = bouton(this, "BoutonExporter", {1200, 620, 80, 25}, "Exporter…");
+    BoutonImprimer = bouton(this, "BoutonImprimer", {1289, 620, 80, 25}, "Imprimer…");
 
     StatusLabel = etiquette(this, "StatusLabel", {40, 752, 1398, 19}, "");
     StatusLabel->setTextFormat(Qt::PlainText);
@@ -231,7 +237,9 @@ TForm1::TForm1(dataset::Dataset& ds, BoitesDeDialogue& boites, text::Regional re
                               Button7,
                               Button8,
                               BoutonRapport,
-                              BoutonIdentifier};
+                              BoutonIdentifier,
+                              BoutonExporter,
+                              BoutonImprimer};
     for (std::size_t i = 1; i < std::size(ordre); ++i) setTabOrder(ordre[i - 1], ordre[i]);
 
     brancher(Button1, &TForm1::Button1Click);
@@ -244,6 +252,8 @@ TForm1::TForm1(dataset::Dataset& ds, BoitesDeDialogue& boites, text::Regional re
     brancher(Button8, &TForm1::Button8Click);
     brancher(BoutonRapport, &TForm1::RapportClick);
     brancher(BoutonIdentifier, &TForm1::IdentifierClick);
+    brancher(BoutonExporter, &TForm1::ExporterClick);
+    brancher(BoutonImprimer, &TForm1::ImprimerClick);
 
     raccourci(Button1, QKeySequence(Qt::CTRL | Qt::Key_O));
     raccourci(Button5, QKeySequence(Qt::CTRL | Qt::Key_S));
@@ -285,6 +295,7 @@ void TForm1::OuvrirFichierCSV(const std::string& chemin) {
     m_cle.reset();
     m_rapport.reset();
     if (m_formRapport) m_formRapport->hide();
+    m_fichierTable = chemin;
     const app::ResultatImportCommande resultat = app::ImporterFichier(m_ds, chemin, m_regional);
     if (resultat.tableLue) {
         remplir(ComboBox1, m_ds.mesures);
@@ -355,6 +366,42 @@ void TForm1::Button5Click() {
     const std::string remplaces = app::TexteCaracteresRemplaces(r.caracteresRemplaces);
     StatusLabel->setText(QString::fromStdString(std::string(app::MessageEnregistre) +
                                                 (remplaces.empty() ? "" : " " + remplaces)));
+}
+
+// The kept key, never the edited text: every format from the tree of the last generation.
+void TForm1::ExporterClick() {
+    if (!m_cle) {
+        m_boites.Message(app::MessageAucuneCle);
+        return;
+    }
+    const std::optional<ChoixExport> choix =
+        m_boites.FichierAExporter(m_dossier, app::NomExportPropose(m_fichierTable));
+    if (!choix) return;
+    const app::FormatExport format = app::FormatDuChemin(choix->chemin, choix->format);
+    const std::string chemin = app::CheminExport(choix->chemin, format);
+    if (const auto question = app::QuestionAvantDEcrire(chemin); question && !m_boites.Question(*question)) return;
+    const app::Provenance provenance{m_fichierTable, app::DateDuJour()};
+    std::string contenu = app::ContenuExport(*m_cle, format, provenance, m_regional.separateurDecimal);
+    if (format == app::FormatExport::Pdf) {
+        const QByteArray pdf = PdfDeLaCle(contenu);
+        contenu.assign(pdf.constData(), static_cast<std::size_t>(pdf.size()));
+    }
+    app::EnregistrerExport(chemin, format, contenu);
+    m_boites.Message(app::MessageExporte);
+}
+
+void TForm1::ImprimerClick() {
+    if (!m_cle) {
+        m_boites.Message(app::MessageAucuneCle);
+        return;
+    }
+    QPrinter imprimante(QPrinter::HighResolution);
+    imprimante.setPageSize(QPageSize(QPageSize::A4));
+    imprimante.setDocName(QStringLiteral("Clé d'identification"));
+    if (!m_boites.ChoisirImprimante(imprimante)) return;
+    const app::Provenance provenance{m_fichierTable, app::DateDuJour()};
+    ImprimerLaCle(app::ContenuExport(*m_cle, app::FormatExport::Html, provenance, m_regional.separateurDecimal),
+                  imprimante);
 }
 
 void TForm1::Button7Click() {

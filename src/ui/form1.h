@@ -74,8 +74,10 @@ public slots:
     void Button6Click();  // "Générer arbre CART"
     void Button7Click();  // "Spécifier les seuils entre intervalles"
     void Button8Click();  // "Documentation"
-    void RapportClick();  // "Rapport de la clé"
+    void RapportClick();     // "Rapport de la clé"
     void IdentifierClick();  // "Identifier un spécimen"
+    void ExporterClick();    // "Exporter…"
+    void ImprimerClick();    // "Imprimer…"
     void showArbre(const std::string& cle);
     void FormDestroy();
 
@@ -109,6 +111,7 @@ private:
     std::shared_ptr<const app::CleGeneree> m_cle;
     std::shared_ptr<const analyse::RapportCle> m_rapport;  // the report of m_cle
     TFormRapport* m_formRapport = nullptr;                 // made on first showing
+    std::string m_fichierTable;  // the file of the last import, named in the exports
 
     QLabel* Label2 = nullptr;
     QPushButton* Button1 = nullptr;
@@ -132,6 +135,8 @@ private:
     QPushButton* Button5 = nullptr;
     QPushButton* BoutonRapport = nullptr;
     QPushButton* BoutonIdentifier = nullptr;
+    QPushButton* BoutonExporter = nullptr;
+    QPushButton* BoutonImprimer = nullptr;
     QLabel* StatusLabel = nullptr;
     BarreRecherche* m_recherche = nullptr;  // Ctrl+F, in the band y 655-690 under the key
 };

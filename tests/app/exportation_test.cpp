@@ -115,8 +115,20 @@ TEST(EnregistrerExport, TexteEnWindows1252LesAutresEnUtf8) {
     EXPECT_EQ(essai::LireFichier(dossier / "cle.pdf"), octets);
 }
 
-TEST(QuestionRemplacer, NommeLeFichier) {
-    EXPECT_EQ(QuestionRemplacer("/tmp/a b/clé.html"), "Le fichier « clé.html » existe déjà.\rVoulez-vous le remplacer ?");
+TEST(QuestionAvantDEcrire, SeulementQuandLeCheminEstPris) {
+    const essai::DossierTemporaire dossier;
+    const fs::path libre = dossier / "clé.html", pris = dossier.Ecrire("pris.svg", "x");
+    fs::create_symlink(dossier / "absent", dossier / "lien");
+    EXPECT_FALSE(QuestionAvantDEcrire(libre.string()));
+    EXPECT_EQ(QuestionAvantDEcrire(pris.string()), "Le fichier « pris.svg » existe déjà.\rVoulez-vous le remplacer ?");
+    EXPECT_TRUE(QuestionAvantDEcrire((dossier / "lien").string())) << "a dangling link is something at the path";
+    EXPECT_TRUE(QuestionAvantDEcrire(dossier.chemin().string())) << "so is a folder";
+}
+
+TEST(NomExportPropose, DuNomDeLaTable) {
+    EXPECT_EQ(NomExportPropose("/données/iris.csv"), "iris.html");
+    EXPECT_EQ(NomExportPropose("roses"), "roses.html");
+    EXPECT_EQ(NomExportPropose(""), "cle.html");
 }
 
 // The golden exports: every format of one kept key, compared in full. With

@@ -185,6 +185,36 @@ TEST(Cli, CleEnregistreeEnWindows1252) {
     EXPECT_NE(affiche.find("\r\n"), std::string::npos);
 }
 
+// The exports of the iris key, as the golden files of the app layer hold them; in UTF-8
+// on standard output and in a file, whatever --encoding says.
+TEST(Cli, ExportsDeLaCleIris) {
+    const std::string golden = MORVANE_SOURCE_DIR "/tests/golden/";
+    const struct {
+        std::string options, attendu;
+    } cas[] = {
+        {"--no-grouping --format html", "export_iris_cart_cle/expected.html"},
+        {"--no-grouping --format svg", "export_iris_cart_cle/expected.svg"},
+        {"--no-grouping --format dot", "export_iris_cart_cle/expected.dot"},
+        {"--method c45 --no-grouping --format html-tree", "export_iris_c45_arbre/expected.html"},
+        {"--method c45 --no-grouping --format svg", "export_iris_c45_arbre/expected.svg"},
+    };
+    const essai::DossierTemporaire dossier;
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.options);
+        const std::string attendu = essai::LireFichier(golden + c.attendu);
+        ASSERT_FALSE(attendu.empty());
+        const Sortie s = executer("key " + iris + " --date 2025-12-15 " + c.options);
+        EXPECT_EQ(s.code, 0) << s.err;
+        EXPECT_TRUE(s.out == attendu);
+        const fs::path fichier = dossier / "export";
+        const Sortie f = executer("key " + iris + " --date 2025-12-15 --encoding cp1252 --output '" + fichier.string() +
+                                  "' " + c.options);
+        EXPECT_EQ(f.code, 0) << f.err;
+        EXPECT_TRUE(f.out.empty());
+        EXPECT_TRUE(essai::LireFichier(fichier) == attendu);
+    }
+}
+
 TEST(Cli, AideDeChaqueCommande) {
     const struct {
         const char* commande;
@@ -196,7 +226,8 @@ TEST(Cli, AideDeChaqueCommande) {
         {"interval", {"FICHIER", "--character", "--species", "--decimal-separator"}},
         {"tree", {"FICHIER", "--method", "--no-grouping", "--gaps"}},
         {"key",
-         {"FICHIER", "--method", "--no-grouping", "--gaps", "--format", "--no-equivalents", "--output", "--encoding"}},
+         {"FICHIER", "--method", "--no-grouping", "--gaps", "--format", "html-tree", "--date", "--no-equivalents",
+          "--output", "--encoding"}},
         {"report", {"FICHIER", "--method", "--no-grouping", "--gaps", "--no-equivalents", "--json", "--decimal-separator"}},
         {"identify", {"FICHIER", "--specimens", "--method", "--no-grouping", "--gaps", "--json"}},
         {"validate", {"FICHIER", "--folds", "--seed", "--method", "--no-grouping", "--gaps", "--json"}},
@@ -238,7 +269,12 @@ TEST(Cli, LignesDeCommandeRefusees) {
          "morvane-cli : option inconnue : --output\n(morvane-cli tree --help pour l'aide)\n"},
         {"key " + iris + " --method", "morvane-cli : l'option --method attend une valeur\n(morvane-cli key --help pour l'aide)\n"},
         {"key " + iris + " --method id3", "morvane-cli : --method attend cart ou c45\n(morvane-cli key --help pour l'aide)\n"},
-        {"key " + iris + " --format html", "morvane-cli : --format attend key ou tree\n(morvane-cli key --help pour l'aide)\n"},
+        {"key " + iris + " --format pdf",
+         "morvane-cli : --format attend key, tree, html, html-tree, svg ou dot\n(morvane-cli key --help pour l'aide)\n"},
+        {"key " + iris + " --format html --date 2025-02-30",
+         "morvane-cli : --date attend une date AAAA-MM-JJ : 2025-02-30\n(morvane-cli key --help pour l'aide)\n"},
+        {"key " + iris + " --format html --date 15/12/2025",
+         "morvane-cli : --date attend une date AAAA-MM-JJ : 15/12/2025\n(morvane-cli key --help pour l'aide)\n"},
         {"key " + iris + " --encoding latin1",
          "morvane-cli : --encoding attend cp1252 ou utf-8\n(morvane-cli key --help pour l'aide)\n"},
         {"interval " + iris + " --species 'Iris setosa'",
@@ -265,7 +301,8 @@ TEST(Cli, OptionsAvecEgalEtValeurNegative) {
 TEST(Cli, ErreurDEcritureSurLaSortieStandard) {
     if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
     for (const std::string& commande : {"summary " + iris, "gaps " + iris, "usable " + iris, "tree " + iris, "key " + iris,
-                                       "report " + iris, "report " + iris + " --json",
+                                       "key " + iris + " --format html", "key " + iris + " --format svg",
+                                       "key " + iris + " --format dot", "report " + iris, "report " + iris + " --json",
                                        "validate " + iris, "identify " + iris + " --specimens " + iris,
                                        "interval " + iris + " --character 0 --species 'Iris setosa'", std::string("key --help")}) {
         const Sortie s = executer(commande, sortieVers("/dev/full"));

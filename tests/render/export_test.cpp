@@ -206,9 +206,9 @@ TEST(ArbreSvg, TestsFeuillesEtIntervalles) {
     const std::string svg = Export(TableRoses(), MesuresRoses, ArbreRoses()).svg();
     EXPECT_EQ(svg.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\"", 0), 0u);
     // The user's words are isolated from the program's (U+2068 … U+2069).
-    EXPECT_NE(svg.find(">1: \xE2\x81\xA8Longueur\xE2\x81\xA9 ≤ 3</tspan>"), std::string::npos);
-    EXPECT_NE(svg.find(">2: \xE2\x81\xA8Largeur\xE2\x81\xA9 ≤ 1,1</tspan>"), std::string::npos);
-    EXPECT_EQ(Occurrences(svg, "<text font-style=\"italic\""), 3u);
+    EXPECT_NE(svg.find(">1: \xE2\x81\xA8Longueur\xE2\x81\xA9 ≤ 3</text>"), std::string::npos);
+    EXPECT_NE(svg.find(">2: \xE2\x81\xA8Largeur\xE2\x81\xA9 ≤ 1,1</text>"), std::string::npos);
+    EXPECT_EQ(Occurrences(svg, "font-style=\"italic\""), 3u);
     for (const char* intervalle : {">[2 ; 3]<", ">[4 ; 6,5]<", ">[1,1 ; 1,1]<", ">[1,5 ; 2]<"})
         EXPECT_NE(svg.find(intervalle), std::string::npos) << intervalle;
     EXPECT_EQ(Occurrences(svg, "<path "), 4u);
@@ -217,7 +217,7 @@ TEST(ArbreSvg, TestsFeuillesEtIntervalles) {
 TEST(ArbreSvg, LongLibelleCoupeEnLignesEtComplet) {
     const std::string svg = ExportHostile().svg();
     // 3000 letters do not fit six lines: the box ends with "…" and the tooltip has all.
-    EXPECT_NE(svg.find("\xE2\x81\xA9 …</tspan>"), std::string::npos);
+    EXPECT_NE(svg.find("\xE2\x81\xA9 …</text>"), std::string::npos);
     EXPECT_NE(svg.find("<title>" + Long + "</title>"), std::string::npos);
 }
 

@@ -6,6 +6,8 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -164,6 +166,77 @@ TEST(BoitesQt, OuvrirSansFiltre) {
                                                }));
     EXPECT_TRUE(pendantLeDialogue<QFileDialog>(ouvrir, [](QFileDialog& d) { d.reject(); }));
     EXPECT_FALSE(choisi);
+}
+
+TEST(BoitesQt, ExporterUnFiltreParFormat) {
+    BoitesQt boites;
+    QTemporaryDir dossier;
+    std::optional<ChoixExport> choisi;
+    const auto exporter = [&] { choisi = boites.FichierAExporter(dossier.path().toStdString(), "iris.html"); };
+    const auto verifier = [&](QFileDialog& d) {
+        EXPECT_EQ(d.acceptMode(), QFileDialog::AcceptSave);
+        EXPECT_EQ(d.nameFilters(), QStringList({QStringLiteral("Page HTML (*.html *.htm)"),
+                                                QStringLiteral("Image SVG de l'arbre (*.svg)"),
+                                                QStringLiteral("Document PDF (*.pdf)"),
+                                                QStringLiteral("Graphe DOT (Graphviz) (*.dot *.gv)"),
+                                                QStringLiteral("Texte de la clé (Windows-1252) (*.csv *.txt)")}));
+        EXPECT_EQ(d.defaultSuffix(), QStringLiteral("html"));
+        EXPECT_TRUE(d.testOption(QFileDialog::DontConfirmOverwrite)) << "the window asks once the name is settled";
+        EXPECT_EQ(d.selectedFiles().value(0).section(QLatin1Char('/'), -1), QStringLiteral("iris.html"));
+        // Another filter, another extension for a bare name.
+        d.selectNameFilter(d.nameFilters().at(1));
+        emit d.filterSelected(d.nameFilters().at(1));
+        EXPECT_EQ(d.defaultSuffix(), QStringLiteral("svg"));
+        d.selectFile(dossier.filePath(QStringLiteral("arbre")));
+        static_cast<QDialog&>(d).accept();
+    };
+    EXPECT_TRUE(pendantLeDialogue<QFileDialog>(exporter, verifier));
+    ASSERT_TRUE(choisi);
+    EXPECT_EQ(choisi->chemin, dossier.filePath(QStringLiteral("arbre.svg")).toStdString());
+    EXPECT_EQ(choisi->format, app::FormatExport::Svg);
+    EXPECT_TRUE(pendantLeDialogue<QFileDialog>(exporter, [](QFileDialog& d) { d.reject(); }));
+    EXPECT_FALSE(choisi);
+}
+
+TEST(BoitesQt, QuestionOuiNonNonParDefaut) {
+    for (const bool oui : {false, true}) {
+        BoitesQt boites;
+        bool reponse = !oui;
+        QString texte, boutonOui, boutonNon;
+        QMessageBox::StandardButton parDefaut{};
+        EXPECT_TRUE(pendantLeDialogue<QMessageBox>(
+            [&] { reponse = boites.Question("Le fichier « a.svg » existe déjà.\rVoulez-vous le remplacer ?"); },
+            [&](QMessageBox& m) {
+                texte = m.text();
+                boutonOui = m.button(QMessageBox::Yes)->text().remove(QLatin1Char('&'));
+                boutonNon = m.button(QMessageBox::No)->text().remove(QLatin1Char('&'));
+                parDefaut = m.standardButton(m.defaultButton());
+                m.button(oui ? QMessageBox::Yes : QMessageBox::No)->click();
+            }));
+        EXPECT_EQ(reponse, oui);
+        EXPECT_EQ(texte, QStringLiteral("Le fichier « a.svg » existe déjà.\nVoulez-vous le remplacer ?"));
+        EXPECT_EQ(boutonOui, QStringLiteral("Oui"));
+        EXPECT_EQ(boutonNon, QStringLiteral("Non"));
+        EXPECT_EQ(parDefaut, QMessageBox::No);
+    }
+}
+
+TEST(BoitesQt, DialogueDImpressionDeQtEnFrancais) {
+    BoitesQt boites;
+    QPrinter imprimante;
+    bool accepte = true;
+    QString titre, bouton;
+    EXPECT_TRUE(pendantLeDialogue<QPrintDialog>([&] { accepte = boites.ChoisirImprimante(imprimante); },
+                                                [&](QPrintDialog& d) {
+                                                    titre = d.windowTitle();
+                                                    if (auto* b = d.findChild<QDialogButtonBox*>())
+                                                        if (auto* ok = b->button(QDialogButtonBox::Ok))
+                                                            bouton = ok->text().remove(QLatin1Char('&'));
+                                                    d.reject();
+                                                }));
+    EXPECT_FALSE(accepte);
+    EXPECT_EQ(titre, QStringLiteral("Imprimer"));
+    EXPECT_EQ(bouton, QStringLiteral("Imprimer"));
 }
 
 TEST(Application, LesTextesDeQtSontEnFrancais) {

@@ -1,8 +1,10 @@
-// The main window over a fake of the message boxes, and its controls found by name.
+// The main window over a fake of the message boxes, its controls found by name, clicks
+// and imports.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QWidget>
 #include <string>
@@ -30,9 +32,12 @@ T* controle(const QWidget& f, const char* nom) {
 inline void cliquer(const QWidget& f, const char* bouton) { controle<QPushButton>(f, bouton)->click(); }
 
 // "Ouvrir un fichier CSV", the user choosing this file.
+// "Ouvrir un fichier CSV", the user choosing this file.
 inline void importer(Fenetre& w, const std::string& chemin) {
     w.boites.aOuvrir.push_back(chemin);
     cliquer(w.form, "Button1");
 }
+
+inline QString memo2(const Fenetre& w) { return controle<QPlainTextEdit>(w.form, "Memo2")->toPlainText(); }
 
 }  // namespace morvane::ui

@@ -57,8 +57,6 @@ namespace {
 const std::string Iris = MORVANE_SOURCE_DIR "/examples/iris.csv";
 const std::string TropPeu = app::MessageTropPeuDeSpecimens;
 
-QString memo2(const Fenetre& w) { return controle<QPlainTextEdit>(w.form, "Memo2")->toPlainText(); }
-
 QStringList elements(const QComboBox* c) {
     QStringList l;
     for (int i = 0; i < c->count(); ++i) l << c->itemText(i);
@@ -223,7 +221,9 @@ TEST(TForm1, OrdreDeTabulation) {
     EXPECT_EQ(ordre, (std::vector<QString>{"Button1", "Memo1", "ComboBox1", "ComboBox2", "Button2", "Memo2",
                                            "ChampRecherche", "BoutonPrecedent", "BoutonSuivant", "Button4",
                                            "Button5", "Button6", "CheckBox1", "Button3", "CheckBox2", "RadioGroup1_0",
-                                           "RadioGroup1_1", "Button7", "Button8", "BoutonRapport", "BoutonIdentifier"}));
+                                           "RadioGroup1_1", "Button7", "Button8", "BoutonRapport", "BoutonIdentifier",
+                                           "BoutonExporter", "BoutonImprimer"}))
+        << "the specified order, then the controls added since";
 }
 
 TEST(TForm1, AvantToutImport) {
