@@ -20,6 +20,11 @@ struct Boites : ui::BoitesDeDialogue {
     std::optional<std::string> FichierAOuvrir(const std::string&) override { return std::nullopt; }
     std::optional<std::string> FichierAEnregistrer(const std::string&) override { return std::nullopt; }
     void OuvrirDocument(const std::string&) override {}
+    std::optional<ui::ChoixExport> FichierAExporter(const std::string&, const std::string&) override {
+        return std::nullopt;
+    }
+    bool Question(const std::string&) override { return false; }
+    bool ChoisirImprimante(QPrinter&) override { return false; }
 };
 
 void BM_OuvrirEtEnregistrer(benchmark::State& etat) {

@@ -88,8 +88,10 @@ std::string ContenuExport(const CleGeneree& cle, FormatExport format, const Prov
     }
 }
 
-void EnregistrerExport(const std::string& chemin, FormatExport format, std::string_view contenu) {
-    EnregistrerTexte(chemin, contenu, format == FormatExport::Texte ? "windows-1252" : "UTF-8");
+ResultatEnregistrement EnregistrerExport(const std::string& chemin, FormatExport format, std::string_view contenu) {
+    if (format == FormatExport::Texte) return EnregistrerTexte(chemin, contenu);
+    EnregistrerOctets(chemin, contenu);
+    return {};
 }
 
 std::string NomExportPropose(const std::string& fichierTable) {

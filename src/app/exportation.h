@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/cle_generee.h"
+#include "app/sauvegarde.h"
 
 namespace morvane::app {
 
@@ -45,9 +46,10 @@ struct Provenance {
 std::string ContenuExport(const CleGeneree& cle, FormatExport format, const Provenance& provenance,
                           std::string_view separateur);
 
-// Writes through the shared atomic save: Texte in Windows-1252 as "Enregistrer la clé sous"
-// does, every other format as its bytes are. Throws ErreurCreation.
-void EnregistrerExport(const std::string& chemin, FormatExport format, std::string_view contenu);
+// Writes through the shared save: Texte in Windows-1252 as "Enregistrer la clé sous"
+// does (with the count of characters it had to replace), every other format as its bytes
+// are. Throws ErreurCreation.
+ResultatEnregistrement EnregistrerExport(const std::string& chemin, FormatExport format, std::string_view contenu);
 
 // The name the export dialog proposes: the table's name with ".html" ("iris.html"), or
 // "cle.html" when there is no table name.

@@ -386,8 +386,11 @@ void TForm1::ExporterClick() {
         const QByteArray pdf = PdfDeLaCle(contenu);
         contenu.assign(pdf.constData(), static_cast<std::size_t>(pdf.size()));
     }
-    app::EnregistrerExport(chemin, format, contenu);
+    const app::ResultatEnregistrement r = app::EnregistrerExport(chemin, format, contenu);
     m_boites.Message(app::MessageExporte);
+    const std::string remplaces = app::TexteCaracteresRemplaces(r.caracteresRemplaces);
+    StatusLabel->setText(QString::fromStdString(std::string(app::MessageExporte) +
+                                                (remplaces.empty() ? "" : " " + remplaces)));
 }
 
 void TForm1::ImprimerClick() {

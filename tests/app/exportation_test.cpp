@@ -115,6 +115,28 @@ TEST(EnregistrerExport, TexteEnWindows1252LesAutresEnUtf8) {
     EXPECT_EQ(essai::LireFichier(dossier / "cle.pdf"), octets);
 }
 
+TEST(EnregistrerExport, CaracteresHorsWindows1252ComptesDansLeTexteSeul) {
+    // Two species written in Hebrew: "?" in the text file, whole in the UTF-8 formats.
+    const essai::DossierTemporaire dossier;
+    std::string csv = "genre;espece;a;b;c\n";
+    for (int i = 0; i < 12; ++i)
+        csv += std::string(i % 2 ? "ורד;ספרדי" : "Rosa;canina") + ";" + std::to_string(i % 2 * 10 + i) + ";1;1\n";
+    const dataset::Dataset ds = Importer(dossier.Ecrire("hebreu.csv", csv).string());
+    const auto cle = Cle(ds, Methode::CART, Format::Botanique, true, true);
+    const struct {
+        FormatExport format;
+        std::size_t remplaces;
+    } cas[] = {{FormatExport::Texte, 8}, {FormatExport::Html, 0}, {FormatExport::Svg, 0}, {FormatExport::Dot, 0}};
+    for (const auto& c : cas) {
+        const std::string contenu = ContenuExport(*cle, c.format, ProvenanceIris, ",");
+        const fs::path chemin = dossier / "export";
+        EXPECT_EQ(EnregistrerExport(chemin.string(), c.format, contenu).caracteresRemplaces, c.remplaces);
+        if (c.format != FormatExport::Texte) {
+            EXPECT_EQ(essai::LireFichier(chemin), contenu);
+        }
+    }
+}
+
 TEST(QuestionAvantDEcrire, SeulementQuandLeCheminEstPris) {
     const essai::DossierTemporaire dossier;
     const fs::path libre = dossier / "clé.html", pris = dossier.Ecrire("pris.svg", "x");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QRadioButton>
 
 #include <filesystem>
@@ -169,6 +170,25 @@ TEST(Exporter, EchecDEcritureRapporte) {
     EXPECT_EQ(w.boites.rapports[0].rfind("Impossible de créer le fichier \"" + chemin.string() + "\".", 0), 0u)
         << w.boites.rapports[0];
     EXPECT_TRUE(w.boites.messages.empty());
+}
+
+TEST(Exporter, LeTexteCompteLesCaracteresRemplaces) {
+    // A species in Hebrew: the text file gets "?" and the status line says how many.
+    Fenetre w;
+    const essai::DossierTemporaire dossier;
+    std::string csv = "genre;espece;a;b;c\n";
+    for (int i = 0; i < 12; ++i)
+        csv += std::string(i % 2 ? "ורד;ספרדי" : "Rosa;canina") + ";" + std::to_string(i % 2 * 10 + i) + ";1;1\n";
+    importer(w, dossier.Ecrire("hebreu.csv", csv).string());
+    cliquer(w.form, "Button6");
+    ASSERT_TRUE(w.form.Cle());
+    Exporter(w, dossier / "cle.csv", app::FormatExport::Texte);
+    EXPECT_EQ(w.boites.messages, std::vector<std::string>{app::MessageExporte});
+    EXPECT_EQ(controle<QLabel>(w.form, "StatusLabel")->text(),
+              QString::fromUtf8("Exporté ! 8 caractères absents de Windows-1252 ont été remplacés par « ? »."));
+    // The UTF-8 formats keep every character: nothing to add.
+    Exporter(w, dossier / "cle.html", app::FormatExport::Html);
+    EXPECT_EQ(controle<QLabel>(w.form, "StatusLabel")->text(), QString::fromUtf8("Exporté !"));
 }
 
 TEST(Exporter, AnnulerNeFaitRien) {
