@@ -30,9 +30,11 @@ void MeilleurSplitC45(const ListeSpecimens& Specimens, const std::vector<std::in
 }
 
 PNoeud ConstruireArbreC45(const ListeSpecimens& Specimens, std::int32_t ProfMax, bool ForcerEspecesGroupees,
-                          const std::vector<double>& minecarts, std::size_t nombreNoms) {
+                          const std::vector<double>& minecarts, std::size_t nombreNoms,
+                          const OptionsConstruction& options) {
     return detail::Construire<detail::CritereRatioDeGain>(
-        Specimens, ProfMax, {ForcerEspecesGroupees, minecarts, detail::CaracteresUtilisablesDuNoeud{nombreNoms}});
+        Specimens, ProfMax, {ForcerEspecesGroupees, minecarts, detail::CaracteresUtilisablesDuNoeud{nombreNoms}},
+        options);
 }
 
 }  // namespace morvane::tree

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "tree/construction.h"
 #include "tree/noeud.h"
 #include "tree/primitives.h"
 
@@ -26,8 +27,10 @@ void MeilleurSplitC45(const ListeSpecimens& Specimens, const std::vector<std::in
                       const std::vector<double>& MinEcarts);
 
 // A new tree for the list; the caller owns it. nombreNoms (the count of character
-// names) bounds the characters tried at each node.
+// names) bounds the characters tried at each node. The options change neither the tree
+// nor the error a build ends with.
 PNoeud ConstruireArbreC45(const ListeSpecimens& Specimens, std::int32_t ProfMax, bool ForcerEspecesGroupees,
-                          const std::vector<double>& minecarts, std::size_t nombreNoms);
+                          const std::vector<double>& minecarts, std::size_t nombreNoms,
+                          const OptionsConstruction& options = {});
 
 }  // namespace morvane::tree

@@ -28,9 +28,10 @@ void MeilleurSplit(const ListeSpecimens& Specimens, std::int32_t& IndexCaractere
 }
 
 PNoeud ConstruireArbreCART(const ListeSpecimens& Specimens, std::int32_t ProfMax, bool regrouperEspeces,
-                           const std::vector<std::int32_t>& caracteresok, const std::vector<double>& minecarts) {
+                           const std::vector<std::int32_t>& caracteresok, const std::vector<double>& minecarts,
+                           const OptionsConstruction& options) {
     return detail::Construire<detail::CritereGini>(Specimens, ProfMax,
-                                                   ReglesCART(regrouperEspeces, caracteresok, minecarts));
+                                                   ReglesCART(regrouperEspeces, caracteresok, minecarts), options);
 }
 
 }  // namespace morvane::tree

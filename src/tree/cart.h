@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "tree/construction.h"
 #include "tree/noeud.h"
 #include "tree/primitives.h"
 
@@ -18,8 +19,10 @@ void MeilleurSplit(const ListeSpecimens& Specimens, std::int32_t& IndexCaractere
                    bool regrouperEspeces, const std::vector<std::int32_t>& caracteresOK,
                    const std::vector<double>& MinEcarts);
 
-// A new tree for the list; the caller owns it.
+// A new tree for the list; the caller owns it. The options change neither the tree nor
+// the error a build ends with.
 PNoeud ConstruireArbreCART(const ListeSpecimens& Specimens, std::int32_t ProfMax, bool regrouperEspeces,
-                           const std::vector<std::int32_t>& caracteresok, const std::vector<double>& minecarts);
+                           const std::vector<std::int32_t>& caracteresok, const std::vector<double>& minecarts,
+                           const OptionsConstruction& options = {});
 
 }  // namespace morvane::tree

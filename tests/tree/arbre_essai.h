@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <cstdio>
+#include <cstring>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -12,6 +14,7 @@
 
 #include "dataset/specimen.h"
 #include "support/message_erreur.h"
+#include "commun/erreurs.h"
 #include "support/table_litterale.h"
 #include "tree/c45.h"
 #include "tree/cart.h"
@@ -75,23 +78,74 @@ inline int VerifierStructure(const TNoeud* racine) {
 struct Methode {
     const char* nom;
     std::function<PNoeud(const ListeSpecimens&, std::int32_t ProfMax, bool regrouper,
-                         const std::vector<double>& minecarts)>
-        construire;
+                         const std::vector<double>& minecarts, const OptionsConstruction& options)>
+        construireAvec;
+
+    PNoeud construire(const ListeSpecimens& l, std::int32_t ProfMax, bool regrouper,
+                      const std::vector<double>& minecarts, const OptionsConstruction& options = {}) const {
+        return construireAvec(l, ProfMax, regrouper, minecarts, options);
+    }
 };
 
 inline const std::vector<Methode>& Methodes() {
     static const std::vector<Methode> m{
         {"CART",
-         [](const ListeSpecimens& l, std::int32_t p, bool r, const std::vector<double>& e) {
-             return ConstruireArbreCART(l, p, r, Indices(e.size()), e);
-         }},
+         [](const ListeSpecimens& l, std::int32_t p, bool r, const std::vector<double>& e,
+            const OptionsConstruction& o) { return ConstruireArbreCART(l, p, r, Indices(e.size()), e, o); }},
         {"C4.5",
-         [](const ListeSpecimens& l, std::int32_t p, bool r, const std::vector<double>& e) {
-             return ConstruireArbreC45(l, p, r, e, e.size());
-         }},
+         [](const ListeSpecimens& l, std::int32_t p, bool r, const std::vector<double>& e,
+            const OptionsConstruction& o) { return ConstruireArbreC45(l, p, r, e, e.size(), o); }},
     };
     return m;
 }
+
+// Two threads, and every node put on the pool: the most interleaving a build can have.
+inline OptionsConstruction TousLesFils() {
+    OptionsConstruction o;
+    o.fils = 2;
+    o.specimensParTache = 1;
+    return o;
+}
+
+inline std::string Bits(double x) {
+    std::uint64_t b;
+    std::memcpy(&b, &x, sizeof b);
+    char t[24];
+    std::snprintf(t, sizeof t, "%016llx", static_cast<unsigned long long>(b));
+    return t;
+}
+
+// Pre-order, one node per line: a leaf by its species, a test by character and threshold bits.
+inline std::string Serialiser(const TNoeud* racine) {
+    std::string s;
+    std::vector<const TNoeud*> pile{racine};
+    while (!pile.empty()) {
+        const TNoeud* n = pile.back();
+        pile.pop_back();
+        if (n == nullptr) {
+            s += "null\n";
+        } else if (n->IsFeuille) {
+            s += "F[" + n->Espece + "]\n";
+        } else {
+            s += "T" + std::to_string(n->IndexCaractere) + ":" + Bits(n->Seuil) + "[" + n->Espece + "]\n";
+            pile.push_back(n->Droite.get());
+            pile.push_back(n->Gauche.get());
+        }
+    }
+    return s;
+}
+
+// The tree, or the error's message: both implementations must give the same text.
+template <class F>
+inline std::string Resultat(F&& construire) {
+    try {
+        return Serialiser(construire().get());
+    } catch (const Erreur& e) {
+        return std::string("erreur: ") + e.what();
+    }
+}
+
+
 
 // Both split searches behind the same call.
 struct Recherche {

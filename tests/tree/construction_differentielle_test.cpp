@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -15,7 +16,9 @@
 #include "dataset/caracteres.h"
 #include "dataset/import.h"
 #include "reference/tree/construction_litterale.h"
+#include "support/epithetes_en_collision.h"
 #include "support/table_generee.h"
+#include "tree/arbre_essai.h"
 #include "tree/c45.h"
 #include "tree/cart.h"
 #include "tree/detail/parcours.h"
@@ -26,50 +29,14 @@ namespace {
 
 using dataset::ListeSpecimens;
 using dataset::TSpecimen;
+using essai::Bits;
+using essai::Resultat;
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr int nombreDeTables = 1500;  // the literal search is slow under the sanitizers
 #else
 constexpr int nombreDeTables = 12000;
 #endif
-
-std::string Bits(double x) {
-    std::uint64_t b;
-    std::memcpy(&b, &x, sizeof b);
-    char t[24];
-    std::snprintf(t, sizeof t, "%016llx", static_cast<unsigned long long>(b));
-    return t;
-}
-
-// Pre-order, one node per line: a leaf by its species, a test by character and threshold bits.
-std::string Serialiser(const TNoeud* racine) {
-    std::string s;
-    std::vector<const TNoeud*> pile{racine};
-    while (!pile.empty()) {
-        const TNoeud* n = pile.back();
-        pile.pop_back();
-        if (n == nullptr) {
-            s += "null\n";
-        } else if (n->IsFeuille) {
-            s += "F[" + n->Espece + "]\n";
-        } else {
-            s += "T" + std::to_string(n->IndexCaractere) + ":" + Bits(n->Seuil) + "[" + n->Espece + "]\n";
-            pile.push_back(n->Droite.get());
-            pile.push_back(n->Gauche.get());
-        }
-    }
-    return s;
-}
-
-// The tree, or the error's message: both implementations must give the same text.
-template <class F>
-std::string Resultat(F&& construire) {
-    try {
-        return Serialiser(construire().get());
-    } catch (const Erreur& e) {
-        return std::string("erreur: ") + e.what();
-    }
-}
 
 template <class F>
 std::string ResultatSplit(F&& chercher) {
@@ -156,13 +123,16 @@ struct Comparaison {
     std::string ecart;
 };
 
-Comparaison Comparer(const CasGenere& c) {
+// `options`: the fast builders' threads.
+Comparaison Comparer(const CasGenere& c, const OptionsConstruction& options = {}) {
     const ListeSpecimens l = dataset::Liste(c.table);
     Comparaison r;
-    r.cart = Resultat([&] { return ConstruireArbreCART(l, c.ProfMax, c.regrouper, c.caracteres, c.ecarts); });
+    r.cart =
+        Resultat([&] { return ConstruireArbreCART(l, c.ProfMax, c.regrouper, c.caracteres, c.ecarts, options); });
     const auto cartRef =
         Resultat([&] { return reference::ConstruireArbreCART(l, c.ProfMax, c.regrouper, c.caracteres, c.ecarts); });
-    r.c45 = Resultat([&] { return ConstruireArbreC45(l, c.ProfMax, c.regrouper, c.ecarts, c.nombreNoms); });
+    r.c45 =
+        Resultat([&] { return ConstruireArbreC45(l, c.ProfMax, c.regrouper, c.ecarts, c.nombreNoms, options); });
     const auto c45Ref =
         Resultat([&] { return reference::ConstruireArbreC45(l, c.ProfMax, c.regrouper, c.ecarts, c.nombreNoms); });
     if (r.cart != cartRef) {
@@ -201,7 +171,9 @@ Comparaison Comparer(const CasGenere& c) {
 TEST(ConstructionDifferentielle, TablesGenereesAvecEgalites) {
     int ecarts = 0, arbres = 0, erreurs = 0;
     for (int graine = 1; graine <= nombreDeTables; ++graine) {
-        const Comparaison r = Comparer(Generer(static_cast<std::uint32_t>(graine)));
+        // One case in four with every node on the pool of two threads.
+        const Comparaison r = Comparer(Generer(static_cast<std::uint32_t>(graine)),
+                                       graine % 4 == 0 ? essai::TousLesFils() : OptionsConstruction{});
         // The seed replays the case: Generer(graine).
         if (!r.ecart.empty()) {
             ADD_FAILURE() << "graine " << graine << " : " << r.ecart;
@@ -261,13 +233,19 @@ TEST(ConstructionDifferentielle, ValeursAuPlusGrandDouble) {
 
 // The replayed slot layout walks the keys as the map itself does, through its growths
 // (4, 8, 16, 32 slots) and its collisions, for every insertion order tried.
+// Half the time the keys are labels whose hashes share their low 10 bits: every key then
+// probes from one home slot, up to 1024 slots.
 TEST(ConstructionDifferentielle, OrdreDeParcoursCommeLeDictionnaire) {
+    std::vector<std::string> enCollision;
+    for (const std::string& e : morvane::essai::EpithetesEnCollision(300, 10)) enCollision.push_back("Genus " + e);
     std::mt19937 gen(7);
     for (int essai = 0; essai < 2000; ++essai) {
-        const int k = std::uniform_int_distribution<int>(0, 30)(gen);
+        const bool collisions = essai % 2 == 1;
+        const int k = std::uniform_int_distribution<int>(0, collisions ? 400 : 30)(gen);
         std::vector<std::string> cles;
         for (int c = 0; c < k; ++c)
-            cles.push_back("sp" + std::to_string(std::uniform_int_distribution<int>(0, 60)(gen)));
+            cles.push_back(collisions ? enCollision[std::uniform_int_distribution<std::size_t>(0, 299)(gen)]
+                                      : "sp" + std::to_string(std::uniform_int_distribution<int>(0, 60)(gen)));
         DictionnaireEspeces<int> dico;
         std::vector<std::string> distinctes;
         for (const std::string& c : cles)
@@ -291,6 +269,33 @@ TEST(ConstructionDifferentielle, OrdreDeParcoursCommeLeDictionnaire) {
     }
 }
 
+// The fast trees (on the pool of two threads, every node a task) and the literal ones of a
+// table as the program imports it, both methods, with and without grouping; the gaps
+// computed by the import, or one gap for every character. Returns how many trees have a test.
+int ComparerTableImportee(const morvane::essai::ParametresTable& p, std::optional<double> ecart = std::nullopt) {
+    dataset::Dataset ds;
+    dataset::ImporterOctets(ds, morvane::essai::TableCSV(p), text::Regional{",", "fr"});
+    const auto tous = dataset::Liste(ds.specimens);
+    const auto ok = dataset::CaracteresUtilisables(tous, ds.mesures.size());
+    dataset::CalculerMinEcarts(tous, ds.minecarts);
+    if (ecart) ds.minecarts.assign(ds.mesures.size(), *ecart);
+    const OptionsConstruction fils = essai::TousLesFils();
+    int arbres = 0;
+    for (const bool regrouper : {true, false}) {
+        SCOPED_TRACE(testing::Message() << "graine " << p.graine << " regroupement " << regrouper);
+        const auto cart = Resultat([&] { return ConstruireArbreCART(tous, 1000, regrouper, ok, ds.minecarts, fils); });
+        EXPECT_EQ(cart,
+                  Resultat([&] { return reference::ConstruireArbreCART(tous, 1000, regrouper, ok, ds.minecarts); }));
+        const auto c45 = Resultat(
+            [&] { return ConstruireArbreC45(tous, 1000, regrouper, ds.minecarts, ds.mesures.size(), fils); });
+        EXPECT_EQ(c45, Resultat([&] {
+                      return reference::ConstruireArbreC45(tous, 1000, regrouper, ds.minecarts, ds.mesures.size());
+                  }));
+        arbres += (cart[0] == 'T') + (c45[0] == 'T');
+    }
+    return arbres;
+}
+
 // Generated tables as the program imports them (many species, one decimal).
 TEST(ConstructionDifferentielle, TablesImportees) {
 #if defined(__SANITIZE_ADDRESS__)
@@ -303,30 +308,53 @@ TEST(ConstructionDifferentielle, TablesImportees) {
         std::uint32_t graine;
     } const cas[] = {{4, 6, 1}, {3, 12, 2}, {5, 4, 3}};
     for (const auto& k : cas) {
-        essai::ParametresTable p;
+        morvane::essai::ParametresTable p;
         p.specimens = specimens;
         p.caracteres = k.caracteres;
         p.especes = k.especes;
         p.graine = k.graine;
         p.partInconnus = 0.1;
-        dataset::Dataset ds;
-        dataset::ImporterOctets(ds, essai::TableCSV(p), text::Regional{",", "fr"});
-        const auto tous = dataset::Liste(ds.specimens);
-        const auto ok = dataset::CaracteresUtilisables(tous, ds.mesures.size());
-        dataset::CalculerMinEcarts(tous, ds.minecarts);
-        for (const bool regrouper : {true, false}) {
-            SCOPED_TRACE(testing::Message() << "graine " << k.graine << " regroupement " << regrouper);
-            const auto cart = Resultat([&] { return ConstruireArbreCART(tous, 1000, regrouper, ok, ds.minecarts); });
-            EXPECT_EQ(cart, Resultat([&] {
-                          return reference::ConstruireArbreCART(tous, 1000, regrouper, ok, ds.minecarts);
-                      }));
-            EXPECT_NE(cart.find('T'), std::string::npos);
-            EXPECT_EQ(
-                Resultat([&] { return ConstruireArbreC45(tous, 1000, regrouper, ds.minecarts, ds.mesures.size()); }),
-                Resultat([&] {
-                    return reference::ConstruireArbreC45(tous, 1000, regrouper, ds.minecarts, ds.mesures.size());
-                }));
-        }
+        EXPECT_EQ(ComparerTableImportee(p), 4);
+    }
+}
+
+// Many species of equal size, where every cut that keeps species whole scores the same in
+// exact arithmetic and the last bits of the sums decide: each species on its own value of
+// the first character, random ones on the others; random values everywhere; identical
+// specimens with negative values; labels whose hashes all share their low bits.
+TEST(ConstructionDifferentielle, TablesAEgalites) {
+#if defined(__SANITIZE_ADDRESS__)
+    const int especes = 40;
+#else
+    const int especes = 160;
+#endif
+    struct Cas {
+        morvane::essai::Forme forme;
+        int parEspece;
+        std::optional<double> ecart;
+        bool collisions = false;
+    } const cas[] = {
+        {morvane::essai::Forme::Egalites, 2, 0.1},
+        {morvane::essai::Forme::Egalites, 3, 0},
+        {morvane::essai::Forme::Equilibree, 4, 0},
+        {morvane::essai::Forme::Equilibree, 2, 0.1},
+        {morvane::essai::Forme::Identiques, 2, std::nullopt},
+        {morvane::essai::Forme::Egalites, 2, 0.1, true},
+        {morvane::essai::Forme::Equilibree, 3, 0, true},
+    };
+    std::uint32_t graine = 1;
+    for (const Cas& c : cas) {
+        morvane::essai::ParametresTable p;
+        p.forme = c.forme;
+        p.especes = c.collisions ? especes / 2 : especes;
+        p.specimens = p.especes * c.parEspece;
+        p.caracteres = 3;
+        p.partInconnus = 0;
+        p.graine = graine++;
+        if (c.collisions) p.epithetes = morvane::essai::EpithetesEnCollision(p.especes, 12);
+        SCOPED_TRACE(testing::Message() << "forme " << static_cast<int>(c.forme) << ", " << c.parEspece
+                                        << " par espèce, collisions " << c.collisions);
+        EXPECT_GE(ComparerTableImportee(p, c.ecart), 2);  // without grouping at least
     }
 }
 

@@ -13,12 +13,93 @@ namespace morvane::tree::detail {
 using dataset::Inconnu;
 
 template <class Critere>
-Recherche<Critere>::Recherche(const EspecesInternees& especes, const Regles& regles)
+struct Recherche<Critere>::AtelierNoeud {
+    explicit AtelierNoeud(std::size_t especes) : local(especes, -1) {}
+
+    // Numbers the node's species 0..k-1 in first-appearance order; returns k.
+    std::size_t Localiser(const EspecesInternees& especes, const Liste& noeud) {
+        presentes.clear();
+        for (const std::int32_t i : noeud) {
+            const std::int32_t s = especes.espece[static_cast<std::size_t>(i)];
+            std::int32_t& l = local[static_cast<std::size_t>(s)];
+            if (l < 0) {
+                l = static_cast<std::int32_t>(presentes.size());
+                presentes.push_back(s);
+            }
+        }
+        return presentes.size();
+    }
+    void Oublier() {
+        for (const std::int32_t s : presentes) local[static_cast<std::size_t>(s)] = -1;
+    }
+
+    std::vector<std::int32_t> local;      // species id -> local number, -1 outside the node
+    std::vector<std::int32_t> presentes;  // local number -> species id
+    std::vector<char> drapeaux;
+};
+
+template <class Critere>
+struct Recherche<Critere>::Noeud {
+    Noeud(const Liste& liste, double impurete) : liste(liste), constantes(impurete, liste.size()) {}
+
+    const Liste& liste;
+    std::size_t k = 0;                      // species, numbered locally 0..k-1
+    std::vector<std::int32_t> lp;           // position in the node -> local species
+    std::vector<std::uint32_t> hashLocal;   // local species -> its hash
+    typename Critere::Noeud constantes;
+};
+
+// One character's sweep. Invariant while it runs: the specimens of m_mesures[0, i) are on
+// Gauche, the others with a known value on Droite.
+template <class Critere>
+class Recherche<Critere>::Balayage {
+public:
+    explicit Balayage(const typename Critere::Tables& tables) : m_critere(tables) {}
+
+    // Takes, in ascending order of threshold, each admissible cut of character idx better
+    // than meilleurScore. `trie`: the node's specimens known on idx, ascending.
+    void Balayer(const Recherche& r, const Noeud& noeud, std::int32_t idx, const Liste& trie, double& meilleurScore,
+                 SplitCandidate& meilleur);
+
+private:
+    struct Mesure {
+        double v;
+        std::int32_t p;  // the specimen's position in the node
+    };
+
+    void Preparer(const Noeud& noeud);
+    void Deplacer(const Noeud& noeud, std::int32_t p);
+    double ImpureteCote(const Noeud& noeud, Cote cote, std::size_t taille);
+    double SeuilDuGroupe(std::size_t debut, std::size_t fin);
+
+    Critere m_critere;
+    std::vector<Mesure> m_mesures;
+    std::vector<double> m_valeurs;        // the node's values of the character, in node order, -1 included
+    std::vector<double> m_valeursTriees;  // its known ones, sorted (for the threshold of a group of zeros)
+    bool m_valeursTrieesPretes = false;
+    std::vector<char> m_retire;  // by position: already on Gauche
+    // Per species: its first position on Gauche; Droite's positions in list order
+    // (m_positions[m_debut[l], m_debut[l + 1])), m_curseur[l] past those that left.
+    std::vector<std::int32_t> m_premierG, m_debut, m_curseur, m_positions, m_comptesDroite;
+    std::int64_t m_especesDesDeuxCotes = 0;
+    OrdreDeParcours m_parcours;
+    std::vector<std::int32_t> m_apparition, m_ordre;
+    std::vector<Serie> m_series;
+};
+
+template <class Critere>
+Recherche<Critere>::Recherche(const EspecesInternees& especes, const Regles& regles, Execution& execution)
     : m_especes(especes),
       m_regles(regles),
+      m_execution(execution),
       m_tables(especes.specimens.size()),
-      m_local(especes.hash.size(), -1),
-      m_critere(m_tables) {}
+      m_pos(especes.specimens.size()),
+      m_cote(especes.specimens.size()),
+      m_ateliers(execution, especes.hash.size()),
+      m_balayages(execution, m_tables) {}
+
+template <class Critere>
+Recherche<Critere>::~Recherche() = default;
 
 template <class Critere>
 Tris Recherche<Critere>::TrierRacine() {
@@ -27,9 +108,11 @@ Tris Recherche<Critere>::TrierRacine() {
     for (const dataset::TSpecimen* s : specimens) tailleMax = std::max(tailleMax, s->caracteres.size());
     // Every character a search may read: the fixed list's, or all those below the count of names.
     m_colonne.assign(tailleMax, -1);
-    std::int32_t nb = 0;
+    std::vector<std::size_t> caracteres;
     const auto retenir = [&](std::size_t j) {
-        if (j < tailleMax && m_colonne[j] < 0) m_colonne[j] = nb++;
+        if (j >= tailleMax || m_colonne[j] >= 0) return;
+        m_colonne[j] = static_cast<std::int32_t>(caracteres.size());
+        caracteres.push_back(j);
     };
     if (const auto* fixes = std::get_if<CaracteresFixes>(&m_regles.caracteres)) {
         for (const std::int32_t j : fixes->liste)
@@ -39,21 +122,20 @@ Tris Recherche<Critere>::TrierRacine() {
         for (std::size_t j = 0; j < std::min(tailleMax, nombreNoms); ++j) retenir(j);
     }
     Tris tris;
-    tris.parCaractere.resize(static_cast<std::size_t>(nb));
-    for (std::size_t j = 0; j < tailleMax; ++j) {
-        if (m_colonne[j] < 0) continue;
-        Liste& t = tris.parCaractere[static_cast<std::size_t>(m_colonne[j])];
+    tris.parCaractere.resize(caracteres.size());
+    m_execution.PourChaque(caracteres.size(), m_execution.Partager(specimens.size()), [&](std::size_t c) {
+        m_execution.VerifierArret();
+        const std::size_t j = caracteres[c];
+        Liste& t = tris.parCaractere[c];
         for (std::size_t i = 0; i < specimens.size(); ++i) {
-            const std::vector<double>& c = specimens[i]->caracteres;
-            if (j < c.size() && c[j] != Inconnu) t.push_back(static_cast<std::int32_t>(i));
+            const std::vector<double>& v = specimens[i]->caracteres;
+            if (j < v.size() && v[j] != Inconnu) t.push_back(static_cast<std::int32_t>(i));
         }
         std::sort(t.begin(), t.end(), [&](std::int32_t a, std::int32_t b) {
             return specimens[static_cast<std::size_t>(a)]->caracteres[j] <
                    specimens[static_cast<std::size_t>(b)]->caracteres[j];
         });
-    }
-    m_pos.assign(specimens.size(), 0);
-    m_cote.assign(specimens.size(), 0);
+    });
     return tris;
 }
 
@@ -62,9 +144,11 @@ void Recherche<Critere>::Repartir(const Tris& tris, const Liste& G, Tris& trisG,
     for (const std::int32_t i : G) m_cote[static_cast<std::size_t>(i)] = 1;
     trisG.parCaractere.resize(tris.parCaractere.size());
     trisD.parCaractere.resize(tris.parCaractere.size());
-    for (std::size_t c = 0; c < tris.parCaractere.size(); ++c)
+    const std::size_t taille = tris.parCaractere.empty() ? 0 : tris.parCaractere.front().size();
+    m_execution.PourChaque(tris.parCaractere.size(), m_execution.Partager(taille), [&](std::size_t c) {
         for (const std::int32_t i : tris.parCaractere[c])
             (m_cote[static_cast<std::size_t>(i)] ? trisG : trisD).parCaractere[c].push_back(i);
+    });
     for (const std::int32_t i : G) m_cote[static_cast<std::size_t>(i)] = 0;
 }
 
@@ -72,119 +156,127 @@ template <class Critere>
 void Recherche<Critere>::Chercher(const Liste& noeud, double impurete, const Tris& tris, SplitCandidate& meilleur) {
     meilleur = SplitCandidate{};
     if (noeud.empty()) return;  // no value to read, no candidate
-    const std::vector<std::int32_t> caracteres = Caracteres(noeud);
+    AtelierNoeud& atelier = m_ateliers.Local();
+    const std::vector<std::int32_t> caracteres = Caracteres(noeud, atelier);
 
-    m_n = noeud.size();
-    m_k = Localiser(noeud);
-    m_lp.resize(m_n);
-    for (std::size_t p = 0; p < m_n; ++p)
-        m_lp[p] = m_local[static_cast<std::size_t>(m_especes.espece[static_cast<std::size_t>(noeud[p])])];
-    m_hashLocal.resize(m_k);
-    for (std::size_t l = 0; l < m_k; ++l) m_hashLocal[l] = m_especes.hash[static_cast<std::size_t>(m_presentes[l])];
-    Oublier();
+    const std::size_t n = noeud.size();
+    Noeud etat(noeud, impurete);
+    etat.k = atelier.Localiser(m_especes, noeud);
+    etat.lp.resize(n);
+    for (std::size_t p = 0; p < n; ++p)
+        etat.lp[p] = atelier.local[static_cast<std::size_t>(m_especes.espece[static_cast<std::size_t>(noeud[p])])];
+    etat.hashLocal.resize(etat.k);
+    for (std::size_t l = 0; l < etat.k; ++l)
+        etat.hashLocal[l] = m_especes.hash[static_cast<std::size_t>(atelier.presentes[l])];
+    atelier.Oublier();
 
     std::size_t tailleMin = std::numeric_limits<std::size_t>::max();
-    for (std::size_t p = 0; p < m_n; ++p) {
+    for (std::size_t p = 0; p < n; ++p) {
         m_pos[static_cast<std::size_t>(noeud[p])] = static_cast<std::int32_t>(p);
         tailleMin = std::min(tailleMin, m_especes.specimens[static_cast<std::size_t>(noeud[p])]->caracteres.size());
     }
-    m_valeurs.resize(m_n);
-    m_retire.resize(m_n);
-
-    const typename Critere::Noeud constantes(impurete, m_n);
-    double meilleurScore = Critere::Depart;
-    for (const std::int32_t idx : caracteres) {
-        // Every specimen's value is read: a specimen without one ends the search.
+    // Every specimen's value is read: a specimen without one ends the search.
+    const auto ordre = [&](std::int32_t idx) -> const Liste& {
         if (idx < 0 || static_cast<std::size_t>(idx) >= tailleMin) throw ErreurHorsLimites();
-        Balayer(noeud, idx, tris, constantes, meilleurScore, meilleur);
+        return tris.parCaractere[static_cast<std::size_t>(m_colonne[static_cast<std::size_t>(idx)])];
+    };
+
+    if (!m_execution.Partager(n) || caracteres.size() < 2) {
+        Balayage& balayage = m_balayages.Local();
+        double meilleurScore = Critere::Depart;
+        for (const std::int32_t idx : caracteres) balayage.Balayer(*this, etat, idx, ordre(idx), meilleurScore, meilleur);
+        return;
     }
+    // Each character's first best on its own, then the first best of those in character
+    // order: the same test as one sweep after the other, whatever ran first.
+    struct Resultat {
+        double score = Critere::Depart;
+        SplitCandidate split;
+    };
+    std::vector<Resultat> resultats(caracteres.size());
+    m_execution.PourChaque(caracteres.size(), true, [&](std::size_t c) {
+        Resultat& r = resultats[c];
+        m_balayages.Local().Balayer(*this, etat, caracteres[c], ordre(caracteres[c]), r.score, r.split);
+    });
+    double meilleurScore = Critere::Depart;
+    for (const Resultat& r : resultats)
+        if (r.split.IndexCaractere != -1 && Critere::EstMeilleur(r.score, meilleurScore)) {
+            meilleurScore = r.score;
+            meilleur = r.split;
+        }
 }
 
 template <class Critere>
-std::vector<std::int32_t> Recherche<Critere>::Caracteres(const Liste& noeud) {
+std::vector<std::int32_t> Recherche<Critere>::Caracteres(const Liste& noeud, AtelierNoeud& atelier) {
     if (const auto* fixes = std::get_if<CaracteresFixes>(&m_regles.caracteres))
         return {fixes->liste.begin(), fixes->liste.end()};
-    return Utilisables(noeud, std::get<CaracteresUtilisablesDuNoeud>(m_regles.caracteres).nombreNoms);
-}
-
-// CaracteresUtilisables of the node, from per-species flags: the characters below the first
-// specimen's count of values (and below nombreNoms) that every species has a known value
-// for; a specimen with fewer values than the first is an error.
-template <class Critere>
-std::vector<std::int32_t> Recherche<Critere>::Utilisables(const Liste& noeud, std::size_t nombreNoms) {
+    // The characters below the first specimen's count of values (and below nombreNoms) that
+    // every species of the node has a known value for; a specimen with fewer values than
+    // the first is an error.
+    const std::size_t nombreNoms = std::get<CaracteresUtilisablesDuNoeud>(m_regles.caracteres).nombreNoms;
     const dataset::ListeSpecimens& specimens = m_especes.specimens;
     const std::size_t dim = specimens[static_cast<std::size_t>(noeud.front())]->caracteres.size();
     for (const std::int32_t i : noeud)
         if (specimens[static_cast<std::size_t>(i)]->caracteres.size() < dim) throw ErreurHorsLimites();
-    const std::size_t k = Localiser(noeud);
-    m_drapeaux.assign(k * dim, 0);
+    const std::size_t k = atelier.Localiser(m_especes, noeud);
+    atelier.drapeaux.assign(k * dim, 0);
     for (const std::int32_t i : noeud) {
         const std::vector<double>& c = specimens[static_cast<std::size_t>(i)]->caracteres;
-        const auto l = static_cast<std::size_t>(m_local[static_cast<std::size_t>(m_especes.espece[static_cast<std::size_t>(i)])]);
-        char* d = &m_drapeaux[l * dim];
+        const auto s = static_cast<std::size_t>(m_especes.espece[static_cast<std::size_t>(i)]);
+        char* d = &atelier.drapeaux[static_cast<std::size_t>(atelier.local[s]) * dim];
         for (std::size_t j = 0; j < dim; ++j)
             if (c[j] != Inconnu) d[j] = 1;
     }
-    Oublier();
+    atelier.Oublier();
     std::vector<std::int32_t> resultat;
     for (std::size_t j = 0; j < std::min(dim, nombreNoms); ++j) {
         bool partout = true;
-        for (std::size_t l = 0; l < k && partout; ++l) partout = m_drapeaux[l * dim + j] != 0;
+        for (std::size_t l = 0; l < k && partout; ++l) partout = atelier.drapeaux[l * dim + j] != 0;
         if (partout) resultat.push_back(static_cast<std::int32_t>(j));
     }
     return resultat;
 }
 
-// Numbers the node's species 0..k-1 in first-appearance order (m_local, m_presentes).
 template <class Critere>
-std::size_t Recherche<Critere>::Localiser(const Liste& noeud) {
-    m_presentes.clear();
-    for (const std::int32_t i : noeud) {
-        const std::int32_t s = m_especes.espece[static_cast<std::size_t>(i)];
-        std::int32_t& l = m_local[static_cast<std::size_t>(s)];
-        if (l < 0) {
-            l = static_cast<std::int32_t>(m_presentes.size());
-            m_presentes.push_back(s);
-        }
-    }
-    return m_presentes.size();
-}
-
-template <class Critere>
-void Recherche<Critere>::Oublier() {
-    for (const std::int32_t s : m_presentes) m_local[static_cast<std::size_t>(s)] = -1;
-}
-
-template <class Critere>
-void Recherche<Critere>::Balayer(const Liste& noeud, std::int32_t idx, const Tris& tris,
-                                 const typename Critere::Noeud& constantes, double& meilleurScore,
-                                 SplitCandidate& meilleur) {
+void Recherche<Critere>::Balayage::Balayer(const Recherche& r, const Noeud& noeud, std::int32_t idx,
+                                           const Liste& trie, double& meilleurScore, SplitCandidate& meilleur) {
+    r.m_execution.VerifierArret();
     const auto j = static_cast<std::size_t>(idx);
-    const dataset::ListeSpecimens& specimens = m_especes.specimens;
-    for (std::size_t p = 0; p < m_n; ++p)
-        m_valeurs[p] = specimens[static_cast<std::size_t>(noeud[p])]->caracteres[j];
+    const dataset::ListeSpecimens& specimens = r.m_especes.specimens;
+    const std::size_t n = noeud.liste.size();
+    m_valeurs.resize(n);
+    for (std::size_t p = 0; p < n; ++p)
+        m_valeurs[p] = specimens[static_cast<std::size_t>(noeud.liste[p])]->caracteres[j];
     m_mesures.clear();
-    for (const std::int32_t i : tris.parCaractere[static_cast<std::size_t>(m_colonne[j])])
-        m_mesures.push_back({specimens[static_cast<std::size_t>(i)]->caracteres[j], m_pos[static_cast<std::size_t>(i)]});
+    for (const std::int32_t i : trie)
+        m_mesures.push_back({specimens[static_cast<std::size_t>(i)]->caracteres[j], r.m_pos[static_cast<std::size_t>(i)]});
     const std::size_t m = m_mesures.size();
     if (m < 2 || !(m_mesures.front().v < m_mesures.back().v)) return;  // one value: never a cut
 
-    PreparerBalayage(constantes);
+    Preparer(noeud);
     m_valeursTrieesPretes = false;
+    // A stop request is looked at every so many specimens moved: a sweep over a million
+    // specimens takes tens of milliseconds.
+    constexpr std::size_t entreDeuxArrets = 1 << 14;
+    std::size_t prochainArret = entreDeuxArrets;
     for (std::size_t i = 0; i < m;) {
         const double seuil = m_mesures[i].v;
         const std::size_t debutGroupe = i;
         // Equal values give the same cut, which never replaces an equal best: one candidate.
-        do Deplacer(m_mesures[i++].p);
+        do Deplacer(noeud, m_mesures[i++].p);
         while (i < m && m_mesures[i].v == seuil);
+        if (i >= prochainArret) {
+            r.m_execution.VerifierArret();
+            prochainArret = i + entreDeuxArrets;
+        }
         if (i == m) break;  // the largest value leaves Droite empty
-        if (m_regles.regrouperEspeces && m_especesDesDeuxCotes > 0) continue;
-        if (j >= m_regles.ecarts.size()) throw ErreurHorsLimites();
-        if (!IsEcartRespecteEntreLesCotes(seuil, m_mesures[i].v, m_regles.ecarts[j])) continue;
+        if (r.m_regles.regrouperEspeces && m_especesDesDeuxCotes > 0) continue;
+        if (j >= r.m_regles.ecarts.size()) throw ErreurHorsLimites();
+        if (!IsEcartRespecteEntreLesCotes(seuil, m_mesures[i].v, r.m_regles.ecarts[j])) continue;
         const std::size_t g = i, d = m - i;
         if (!Critere::PeutGagner(m_critere.Borne(g, d), meilleurScore)) continue;
         const double score =
-            m_critere.Score(ImpureteCote(Cote::Gauche, g), ImpureteCote(Cote::Droite, d), g, d);
+            m_critere.Score(ImpureteCote(noeud, Cote::Gauche, g), ImpureteCote(noeud, Cote::Droite, d), g, d);
         if (!Critere::EstMeilleur(score, meilleurScore)) continue;
         meilleurScore = score;
         meilleur.IndexCaractere = idx;
@@ -195,32 +287,34 @@ void Recherche<Critere>::Balayer(const Liste& noeud, std::int32_t idx, const Tri
 // Every known specimen on Droite, Gauche empty; per species, Droite's positions in list
 // order, so that its first one is known as specimens leave.
 template <class Critere>
-void Recherche<Critere>::PreparerBalayage(const typename Critere::Noeud& constantes) {
-    m_comptesDroite.assign(m_k, 0);
-    for (const Mesure& x : m_mesures) ++m_comptesDroite[static_cast<std::size_t>(m_lp[static_cast<std::size_t>(x.p)])];
-    m_premierG.assign(m_k, std::numeric_limits<std::int32_t>::max());
-    m_debut.resize(m_k + 1);
+void Recherche<Critere>::Balayage::Preparer(const Noeud& noeud) {
+    const std::size_t k = noeud.k, n = noeud.liste.size();
+    m_comptesDroite.assign(k, 0);
+    for (const Mesure& x : m_mesures) ++m_comptesDroite[static_cast<std::size_t>(noeud.lp[static_cast<std::size_t>(x.p)])];
+    m_premierG.assign(k, std::numeric_limits<std::int32_t>::max());
+    m_debut.resize(k + 1);
     m_debut[0] = 0;
-    for (std::size_t l = 0; l < m_k; ++l) m_debut[l + 1] = m_debut[l] + m_comptesDroite[l];
-    m_curseur.assign(m_k, 0);
+    for (std::size_t l = 0; l < k; ++l) m_debut[l + 1] = m_debut[l] + m_comptesDroite[l];
+    m_curseur.assign(k, 0);
     m_positions.resize(m_mesures.size());
-    for (std::size_t p = 0; p < m_n; ++p) {
+    m_retire.resize(n);
+    for (std::size_t p = 0; p < n; ++p) {
         m_retire[p] = 0;
         if (m_valeurs[p] == Inconnu) continue;
-        const auto l = static_cast<std::size_t>(m_lp[p]);
+        const auto l = static_cast<std::size_t>(noeud.lp[p]);
         m_positions[static_cast<std::size_t>(m_debut[l] + m_curseur[l]++)] = static_cast<std::int32_t>(p);
     }
     std::fill(m_curseur.begin(), m_curseur.end(), 0);
-    m_critere.Preparer(constantes, m_comptesDroite);
+    m_critere.Preparer(noeud.constantes, m_comptesDroite);
     m_especesDesDeuxCotes = 0;
 }
 
 // Moves the specimen at position p from Droite to Gauche, every running quantity in O(1)
 // (amortised for Droite's first position).
 template <class Critere>
-void Recherche<Critere>::Deplacer(std::int32_t p) {
+void Recherche<Critere>::Balayage::Deplacer(const Noeud& noeud, std::int32_t p) {
     const auto pos = static_cast<std::size_t>(p);
-    const auto l = static_cast<std::size_t>(m_lp[pos]);
+    const auto l = static_cast<std::size_t>(noeud.lp[pos]);
     const auto [g, d] = m_critere.Deplacer(l);
     m_especesDesDeuxCotes += (d - 1 > 0) - (g > 0);  // on both sides before: g > 0 (d > 0 holds)
     m_premierG[l] = std::min(m_premierG[l], p);
@@ -232,13 +326,18 @@ void Recherche<Critere>::Deplacer(std::int32_t p) {
 }
 
 // The impurity of one side, its terms in the walk order of a map filled in the side's own
-// list order (a sublist of the node's): its species ordered by their first position, then
-// laid out as the map lays them out.
+// list order (a sublist of the node's). When every species of the side has the same count
+// the order changes no term: one run. Otherwise the side's species are ordered by their
+// first position, laid out as the map lays them out, and their counts taken run by run.
 template <class Critere>
-double Recherche<Critere>::ImpureteCote(Cote cote, std::size_t taille) {
+double Recherche<Critere>::Balayage::ImpureteCote(const Noeud& noeud, Cote cote, std::size_t taille) {
     const ComptesDesCotes& comptes = m_critere.Comptes();
+    if (const std::int32_t commun = comptes.CompteCommun(cote, taille)) {
+        const Serie une{commun, comptes.Especes(cote)};
+        return Critere::Impurete(std::span<const Serie>(&une, 1), taille);
+    }
     m_apparition.clear();
-    for (std::size_t l = 0; l < m_k; ++l)
+    for (std::size_t l = 0; l < noeud.k; ++l)
         if (comptes.Compte(cote, l) > 0) m_apparition.push_back(static_cast<std::int32_t>(l));
     const auto premier = [&](std::int32_t l) {
         const auto s = static_cast<std::size_t>(l);
@@ -246,17 +345,23 @@ double Recherche<Critere>::ImpureteCote(Cote cote, std::size_t taille) {
     };
     std::sort(m_apparition.begin(), m_apparition.end(),
               [&](std::int32_t a, std::int32_t b) { return premier(a) < premier(b); });
-    m_parcours.Calculer(m_apparition, m_hashLocal, m_ordre);
-    m_comptes.clear();
-    for (const std::int32_t l : m_ordre) m_comptes.push_back(comptes.Compte(cote, static_cast<std::size_t>(l)));
-    return Critere::Impurete(m_comptes, taille);
+    m_parcours.Calculer(m_apparition, noeud.hashLocal, m_ordre);
+    m_series.clear();
+    for (const std::int32_t l : m_ordre) {
+        const std::int32_t c = comptes.Compte(cote, static_cast<std::size_t>(l));
+        if (!m_series.empty() && m_series.back().compte == c)
+            ++m_series.back().especes;
+        else
+            m_series.push_back({c, 1});
+    }
+    return Critere::Impurete(std::span<const Serie>(m_series), taille);
 }
 
 // The threshold of a group of equal values: its first value in the ascending sort of the
 // node's known values. Equal values are one double, except 0 and -0, which compare equal:
 // which of them comes first is up to that sort, done here only for such a group.
 template <class Critere>
-double Recherche<Critere>::SeuilDuGroupe(std::size_t debut, std::size_t fin) {
+double Recherche<Critere>::Balayage::SeuilDuGroupe(std::size_t debut, std::size_t fin) {
     const double v = m_mesures[debut].v;
     if (v != 0) return v;
     bool melange = false;
@@ -264,8 +369,8 @@ double Recherche<Critere>::SeuilDuGroupe(std::size_t debut, std::size_t fin) {
     if (!melange) return v;
     if (!m_valeursTrieesPretes) {
         m_valeursTriees.clear();
-        for (std::size_t p = 0; p < m_n; ++p)
-            if (m_valeurs[p] != Inconnu) m_valeursTriees.push_back(m_valeurs[p]);
+        for (const double x : m_valeurs)
+            if (x != Inconnu) m_valeursTriees.push_back(x);
         std::sort(m_valeursTriees.begin(), m_valeursTriees.end());
         m_valeursTrieesPretes = true;
     }
@@ -281,8 +386,12 @@ void ChercherSplit(const dataset::ListeSpecimens& Specimens, const Regles& regle
         Seuil = meilleur.Seuil;
     };
     try {
+        // One thread: an error then leaves the best found before it, as a single sweep does.
+        OptionsConstruction options;
+        options.fils = 1;
+        Execution execution(options, Specimens.size());
         const EspecesInternees especes(Specimens);
-        Recherche<Critere> recherche(especes, regles);
+        Recherche<Critere> recherche(especes, regles, execution);
         const Tris tris = recherche.TrierRacine();
         const Liste tous = especes.Tous();
         ComptageEnOrdre comptage(especes);

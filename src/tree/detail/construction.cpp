@@ -1,14 +1,16 @@
-// The recursive builder: a node is a leaf named by its majority, or a test whose two sides,
-// with the specimens the test cannot place, are built in turn.
+// The builder: a node is a leaf named by its majority, or a test whose two sides, with the
+// specimens the test cannot place, are built in turn.
 #include "tree/detail/construction.h"
 
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "dataset/specimen.h"
 #include "tree/detail/criteres.h"
 #include "tree/detail/especes.h"
+#include "tree/detail/execution.h"
 #include "tree/detail/placement.h"
 
 namespace morvane::tree::detail {
@@ -19,27 +21,77 @@ using dataset::Inconnu;
 template <class Critere>
 class Constructeur {
 public:
-    Constructeur(const EspecesInternees& especes, const Regles& regles)
-        : m_especes(especes), m_recherche(especes, regles), m_comptage(especes) {}
+    Constructeur(const EspecesInternees& especes, const Regles& regles, Execution& execution)
+        : m_especes(especes),
+          m_execution(execution),
+          m_recherche(especes, regles, execution),
+          m_comptages(execution, especes) {}
 
-    Tris TrierRacine() { return m_recherche.TrierRacine(); }
+    PNoeud Construire(std::int32_t ProfMax) {
+        PNoeud racine;
+        m_execution.DebuterProgression(m_especes.specimens.size());
+        m_execution.Executer([&] {
+            Tris tris = ProfMax != 0 ? m_recherche.TrierRacine() : Tris();
+            Tache t{m_especes.Tous(), std::move(tris), ProfMax, &racine};
+            if (!m_execution.Parallele()) return Derouler(std::move(t));
+            Lancer(std::move(t));
+            m_execution.Attendre();
+        });
+        return racine;
+    }
 
-    // The recursion keeps only lists in its frame, its other work out of line, so that a
-    // chain of ProfMax nodes stays far from the stack's end.
-    // `tris`: the node's presorted orders, none when ProfMax is 0 (no search).
-    PNoeud Construire(Liste liste, Tris tris, std::int32_t ProfMax) {
-        auto Noeud = std::make_unique<TNoeud>();
+private:
+    // A node to build: its specimens, their presorted orders (none when ProfMax is 0: no
+    // search), and where the node goes.
+    struct Tache {
+        Liste liste;
+        Tris tris;
+        std::int32_t ProfMax;
+        PNoeud* place;
+    };
+
+    void Lancer(Tache t) {
+        auto partagee = std::make_shared<Tache>(std::move(t));
+        m_execution.Lancer([this, partagee] { Derouler(std::move(*partagee)); });
+    }
+
+    // Builds the subtree of a task node after node, Gauche's subtree before Droite's, and
+    // hands to the pool the subtrees worth a task of their own. Nodes are made in place
+    // under their parent, so the tree is the same whichever thread builds what.
+    void Derouler(Tache t) {
+        std::vector<Tache> pile;
+        pile.push_back(std::move(t));
+        while (!pile.empty()) {
+            Tache c = std::move(pile.back());
+            pile.pop_back();
+            m_execution.VerifierArret();
+            Tache enfants[2];
+            if (!Traiter(c, enfants[0], enfants[1])) continue;
+            for (Tache* e : {&enfants[1], &enfants[0]}) {
+                if (m_execution.Partager(e->liste.size()))
+                    Lancer(std::move(*e));
+                else
+                    pile.push_back(std::move(*e));
+            }
+        }
+    }
+
+    // Makes the node of a task: a leaf (false), or a test node whose children's tasks are
+    // filled in (true).
+    bool Traiter(Tache& t, Tache& gauche, Tache& droite) {
+        auto& Noeud = *t.place = std::make_unique<TNoeud>();
         Liste Valides, InconnusTotal;
-        for (const std::int32_t i : liste)
+        for (const std::int32_t i : t.liste)
             (m_especes.aUneValeur[static_cast<std::size_t>(i)] ? Valides : InconnusTotal).push_back(i);
-        liste = Liste();
+        t.liste = Liste();
 
-        const SplitCandidate split = ChoisirTest(Valides, tris, ProfMax);
+        const SplitCandidate split = ChoisirTest(Valides, t.tris, t.ProfMax);
         if (split.IndexCaractere == -1) {
             // The specimens with no known value vote for the leaf's species too.
             Noeud->IsFeuille = true;
             Noeud->Espece = Majoritaire(Valides, InconnusTotal);
-            return Noeud;
+            m_execution.Placer(Valides.size() + InconnusTotal.size());
+            return false;
         }
 
         Liste G, D, Inc;
@@ -49,25 +101,23 @@ public:
             (v == Inconnu ? Inc : v <= split.Seuil ? G : D).push_back(i);
         }
         PlacerLesNonMesures(G, D, Inc, InconnusTotal, [this](const Liste& l) { return Impurete(l); });
-        Valides = Liste();
-        Inc = Liste();
-        InconnusTotal = Liste();
 
         Noeud->IsFeuille = false;
         Noeud->IndexCaractere = split.IndexCaractere;
         Noeud->Seuil = split.Seuil;
-        Tris trisG, trisD;
-        if (ProfMax - 1 != 0) m_recherche.Repartir(tris, G, trisG, trisD);
-        tris = Tris();
-        Noeud->Gauche = Construire(std::move(G), std::move(trisG), ProfMax - 1);
-        Noeud->Droite = Construire(std::move(D), std::move(trisD), ProfMax - 1);
-        return Noeud;
+        if (t.ProfMax - 1 != 0) m_recherche.Repartir(t.tris, G, gauche.tris, droite.tris);
+        t.tris = Tris();
+        gauche.liste = std::move(G);
+        droite.liste = std::move(D);
+        gauche.ProfMax = droite.ProfMax = t.ProfMax - 1;
+        gauche.place = &Noeud->Gauche;
+        droite.place = &Noeud->Droite;
+        return true;
     }
 
-private:
     // A leaf (-1) when the depth budget is spent, when no specimen has a known value, or when
     // those that have one are all of one species; otherwise the search's answer.
-    [[gnu::noinline]] SplitCandidate ChoisirTest(const Liste& Valides, const Tris& tris, std::int32_t ProfMax) {
+    SplitCandidate ChoisirTest(const Liste& Valides, const Tris& tris, std::int32_t ProfMax) {
         SplitCandidate split;
         if (ProfMax == 0 || Valides.empty()) return split;
         const double impurete = Impurete(Valides);
@@ -77,44 +127,49 @@ private:
     }
 
     // The criterion's impurity of a list, terms in the walk order of its own map.
-    [[gnu::noinline]] double Impurete(const Liste& liste) {
-        m_comptage.Compter(liste);
-        return Critere::Impurete(m_comptage.Comptes(), liste.size());
+    double Impurete(const Liste& liste) {
+        ComptageEnOrdre& comptage = m_comptages.Local();
+        comptage.Compter(liste);
+        return Critere::Impurete(comptage.Comptes(), liste.size());
     }
 
     // The majority species of Valides followed by InconnusTotal: the first of the highest
     // count in the walk; empty for no specimen.
-    [[gnu::noinline]] std::string Majoritaire(const Liste& Valides, const Liste& InconnusTotal) {
+    std::string Majoritaire(const Liste& Valides, const Liste& InconnusTotal) {
+        ComptageEnOrdre& comptage = m_comptages.Local();
         const Liste* listes[] = {&Valides, &InconnusTotal};
-        m_comptage.Compter(listes);
+        comptage.Compter(listes);
+        const auto comptes = comptage.Comptes();
+        if (comptes.empty()) return std::string();
         std::int32_t MaxCount = -1;
         std::size_t r = 0;
-        const auto comptes = m_comptage.Comptes();
         for (std::size_t e = 0; e < comptes.size(); ++e)
             if (comptes[e] > MaxCount) {
                 MaxCount = comptes[e];
                 r = e;
             }
-        return comptes.empty() ? std::string()
-                               : *m_especes.label[static_cast<std::size_t>(m_comptage.Especes()[r])];
+        return *m_especes.label[static_cast<std::size_t>(comptage.Especes()[r])];
     }
 
     const EspecesInternees& m_especes;
+    Execution& m_execution;
     Recherche<Critere> m_recherche;
-    ComptageEnOrdre m_comptage;
+    ParFil<ComptageEnOrdre> m_comptages;
 };
 
 }  // namespace
 
 template <class Critere>
-PNoeud Construire(const dataset::ListeSpecimens& Specimens, std::int32_t ProfMax, const Regles& regles) {
+PNoeud Construire(const dataset::ListeSpecimens& Specimens, std::int32_t ProfMax, const Regles& regles,
+                  const OptionsConstruction& options) {
+    Execution execution(options, Specimens.size());
     const EspecesInternees especes(Specimens);
-    Constructeur<Critere> c(especes, regles);
-    Tris tris = ProfMax != 0 ? c.TrierRacine() : Tris();
-    return c.Construire(especes.Tous(), std::move(tris), ProfMax);
+    return Constructeur<Critere>(especes, regles, execution).Construire(ProfMax);
 }
 
-template PNoeud Construire<CritereGini>(const dataset::ListeSpecimens&, std::int32_t, const Regles&);
-template PNoeud Construire<CritereRatioDeGain>(const dataset::ListeSpecimens&, std::int32_t, const Regles&);
+template PNoeud Construire<CritereGini>(const dataset::ListeSpecimens&, std::int32_t, const Regles&,
+                                        const OptionsConstruction&);
+template PNoeud Construire<CritereRatioDeGain>(const dataset::ListeSpecimens&, std::int32_t, const Regles&,
+                                               const OptionsConstruction&);
 
 }  // namespace morvane::tree::detail

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "dataset/specimen.h"
+#include "tree/construction.h"
 #include "tree/detail/balayage.h"
 #include "tree/noeud.h"
 
@@ -12,6 +13,7 @@ namespace morvane::tree::detail {
 
 // A new tree for the list under the criterion and rules given.
 template <class Critere>
-PNoeud Construire(const dataset::ListeSpecimens& Specimens, std::int32_t ProfMax, const Regles& regles);
+PNoeud Construire(const dataset::ListeSpecimens& Specimens, std::int32_t ProfMax, const Regles& regles,
+                  const OptionsConstruction& options);
 
 }  // namespace morvane::tree::detail

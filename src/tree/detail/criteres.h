@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "dataset/specimen.h"
+#include "tree/detail/somme_repetee.h"
 #include "tree/dictionnaire_especes.h"
 
 namespace morvane::tree::detail {
@@ -83,6 +84,32 @@ inline double RatioDe(double gain, double terme1, double terme2) {
     return splitInfo == 0 ? 0 : gain / splitInfo;
 }
 
+// A run of species with the same count, next to each other in the walk order.
+struct Serie {
+    std::int32_t compte;
+    std::size_t especes;
+};
+
+// GiniDesComptes and EntropieDesComptes over the counts written as runs: the same sums, term
+// after term, a run's equal terms added in O(log) steps.
+inline double GiniDesSeries(std::span<const Serie> series, double n) {
+    double sum = 0;
+    for (const Serie& s : series) {
+        const double q = s.compte / n;
+        sum = AjouterRepete(sum, q * q, s.especes);
+    }
+    return 1 - sum;
+}
+
+inline double EntropieDesSeries(std::span<const Serie> series, double total) {
+    double Result = 0;
+    for (const Serie& s : series) {
+        const double p = s.compte / total;
+        if (p > 0) Result = AjouterRepete(Result, -Terme(p), s.especes);  // x - y is x + (-y), bit for bit
+    }
+    return Result;
+}
+
 // ---------------------------------------------------------------------------------------
 // The criteria as the sweep uses them. The sweep moves the node's known specimens from
 // Droite to Gauche in ascending order of the character's value; a criterion keeps, per
@@ -97,32 +124,52 @@ inline constexpr double u = 0x1p-53;
 
 enum class Cote { Gauche, Droite };
 
-// Counts per species on each side, and how many species each side holds.
+// Counts per species on each side; per side, how many species it holds and the sum of their
+// squared counts.
 class ComptesDesCotes {
 public:
     // Everything on Droite: comptes[l] specimens of species l.
     void Preparer(std::span<const std::int32_t> comptes) {
         m_g.assign(comptes.size(), 0);
         m_d.assign(comptes.begin(), comptes.end());
-        m_especesG = 0;
-        m_especesD = 0;
-        for (const std::int32_t c : comptes) m_especesD += c > 0;
+        m_especes[0] = m_especes[1] = 0;
+        m_carres[0] = m_carres[1] = 0;
+        for (const std::int32_t c : comptes) {
+            m_especes[1] += c > 0;
+            m_carres[1] += static_cast<std::int64_t>(c) * c;
+        }
     }
 
     // One specimen of species l crosses to Gauche. Returns its species' counts before (g, d).
     std::pair<std::int32_t, std::int32_t> Deplacer(std::size_t l) {
         const std::int32_t g = m_g[l]++, d = m_d[l]--;
-        m_especesG += g == 0;
-        m_especesD -= d == 1;
+        m_especes[0] += g == 0;
+        m_especes[1] -= d == 1;
+        m_carres[0] += 2 * static_cast<std::int64_t>(g) + 1;  // (g + 1)^2 - g^2
+        m_carres[1] -= 2 * static_cast<std::int64_t>(d) - 1;  // d^2 - (d - 1)^2
         return {g, d};
     }
 
     std::int32_t Compte(Cote c, std::size_t l) const { return c == Cote::Gauche ? m_g[l] : m_d[l]; }
-    std::size_t Especes(Cote c) const { return c == Cote::Gauche ? m_especesG : m_especesD; }
+    std::size_t Especes(Cote c) const { return m_especes[Indice(c)]; }
+    std::int64_t Carres(Cote c) const { return m_carres[Indice(c)]; }
+
+    // The count that every species of a side of `taille` specimens has, or 0 when they differ:
+    // the squares of a species' counts sum to at least taille^2 / species, equal exactly
+    // when the counts are all equal.
+    std::int32_t CompteCommun(Cote c, std::size_t taille) const {
+        const std::size_t a = Especes(c);
+        if (a == 0 || taille % a != 0) return 0;
+        const auto commun = static_cast<std::int64_t>(taille / a);
+        return Carres(c) == static_cast<std::int64_t>(taille) * commun ? static_cast<std::int32_t>(commun) : 0;
+    }
 
 private:
+    static std::size_t Indice(Cote c) { return c == Cote::Gauche ? 0 : 1; }
+
     std::vector<std::int32_t> m_g, m_d;
-    std::size_t m_especesG = 0, m_especesD = 0;
+    std::size_t m_especes[2] = {0, 0};
+    std::int64_t m_carres[2] = {0, 0};
 };
 
 // CART: the sides' Gini impurities weighted by their sizes; the lowest score wins.
@@ -133,6 +180,9 @@ public:
     static bool EstMeilleur(double score, double meilleur) { return score < meilleur; }
     static double Impurete(std::span<const std::int32_t> comptesEnOrdre, std::size_t taille) {
         return GiniDesComptes(comptesEnOrdre, static_cast<double>(taille));
+    }
+    static double Impurete(std::span<const Serie> series, std::size_t taille) {
+        return GiniDesSeries(series, static_cast<double>(taille));
     }
 
     // Nothing per build or per node: the score depends on the sides alone.
@@ -145,27 +195,18 @@ public:
     explicit CritereGini(const Tables&) {}
 
     // A new sweep of the node: every known specimen on Droite, comptes[l] of species l.
-    void Preparer(const Noeud&, std::span<const std::int32_t> comptes) {
-        m_comptes.Preparer(comptes);
-        m_carresG = 0;
-        m_carresD = 0;
-        for (const std::int32_t c : comptes) m_carresD += static_cast<std::int64_t>(c) * c;
-    }
+    void Preparer(const Noeud&, std::span<const std::int32_t> comptes) { m_comptes.Preparer(comptes); }
 
-    std::pair<std::int32_t, std::int32_t> Deplacer(std::size_t l) {
-        const auto [g, d] = m_comptes.Deplacer(l);
-        m_carresG += 2 * static_cast<std::int64_t>(g) + 1;  // (g + 1)^2 - g^2
-        m_carresD -= 2 * static_cast<std::int64_t>(d) - 1;  // d^2 - (d - 1)^2
-        return {g, d};
-    }
+    std::pair<std::int32_t, std::int32_t> Deplacer(std::size_t l) { return m_comptes.Deplacer(l); }
 
     const ComptesDesCotes& Comptes() const { return m_comptes; }
 
     // At most the exact score of the current cut: the score's formula (a rounded product,
     // sum and quotient, each monotone) applied to a lower bound of each side's impurity.
     double Borne(std::size_t tailleG, std::size_t tailleD) const {
-        return GiniPondere(BorneCote(m_carresG, tailleG, m_comptes.Especes(Cote::Gauche)),
-                           BorneCote(m_carresD, tailleD, m_comptes.Especes(Cote::Droite)), tailleG, tailleD);
+        return GiniPondere(BorneCote(m_comptes.Carres(Cote::Gauche), tailleG, m_comptes.Especes(Cote::Gauche)),
+                           BorneCote(m_comptes.Carres(Cote::Droite), tailleD, m_comptes.Especes(Cote::Droite)),
+                           tailleG, tailleD);
     }
     static bool PeutGagner(double borne, double meilleur) { return borne < meilleur; }
 
@@ -190,7 +231,6 @@ private:
     }
 
     ComptesDesCotes m_comptes;
-    std::int64_t m_carresG = 0, m_carresD = 0;  // sums of squared counts per side
 };
 
 // C4.5: the gain ratio, entropies in bits, weights over the whole node; the highest wins.
@@ -201,6 +241,9 @@ public:
     static bool EstMeilleur(double score, double meilleur) { return score > meilleur; }
     static double Impurete(std::span<const std::int32_t> comptesEnOrdre, std::size_t taille) {
         return EntropieDesComptes(comptesEnOrdre, static_cast<double>(taille));
+    }
+    static double Impurete(std::span<const Serie> series, std::size_t taille) {
+        return EntropieDesSeries(series, static_cast<double>(taille));
     }
 
     // Tables shared by every sweep of one build: c ln c in fixed point and ln c, c = 0..n.

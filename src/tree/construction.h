@@ -1,0 +1,39 @@
+// What a build may be given besides its data: threads, a stop request, a progress count.
+// None of it changes the tree or the error a build ends with.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <exception>
+#include <memory>
+#include <stop_token>
+
+namespace morvane::tree {
+
+// Read from any thread while the build runs.
+struct Progression {
+    std::atomic<std::size_t> places{0};  // specimens that have reached their leaf
+    std::atomic<std::size_t> total{0};   // the build's specimens, set as it starts
+};
+
+struct OptionsConstruction {
+    std::size_t fils = 0;  // threads of the build; 0: FilsParDefaut()
+    // A stop request ends the build within a tenth of a second or so, with ConstructionAnnulee.
+    std::stop_token arret;
+    std::shared_ptr<Progression> progression;  // none: nothing is counted
+    // A node of at least this many specimens shares its search among the threads, and a
+    // subtree of at least this many is a task of its own: below, a task costs more than it saves.
+    std::size_t specimensParTache = 2048;
+};
+
+// A build stopped on request: no tree, nothing left behind.
+class ConstructionAnnulee : public std::exception {
+public:
+    const char* what() const noexcept override { return "Construction annulée"; }
+};
+
+// The environment variable MORVANE_THREADS when it holds a positive integer, else the
+// cores available to the process.
+std::size_t FilsParDefaut();
+
+}  // namespace morvane::tree
