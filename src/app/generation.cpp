@@ -14,9 +14,9 @@ tree::PNoeud ConstruireArbre(const dataset::ListeSpecimens& specimens, const Opt
                              std::size_t nombreNoms) {
     return options.methode == Methode::CART
                ? tree::ConstruireArbreCART(specimens, ProfondeurMaximale, options.regrouperEspeces, caracteresOK,
-                                           ecarts)
+                                           ecarts, options.construction)
                : tree::ConstruireArbreC45(specimens, ProfondeurMaximale, options.regrouperEspeces, ecarts,
-                                          nombreNoms);
+                                          nombreNoms, options.construction);
 }
 
 tree::PNoeud ConstruireArbre(const dataset::Dataset& ds, const OptionsGeneration& options) {

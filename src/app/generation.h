@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dataset/dataset.h"
+#include "tree/construction.h"
 #include "tree/noeud.h"
 
 namespace morvane::app {
@@ -29,6 +30,8 @@ struct OptionsGeneration {
     bool regrouperEspeces = true;       // "Les espèces ne doivent apparaître que dans un endroit de la clé"
     bool caracteresEquivalents = true;  // "Inclure les caractères équivalents"
     std::optional<Format> format = Format::Botanique;  // none: the text is not rendered
+    // Threads, stop request, progress count of the build: none of them changes the key.
+    tree::OptionsConstruction construction;
 };
 
 struct ResultatGeneration {

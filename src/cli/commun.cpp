@@ -48,6 +48,10 @@ void AjouterOptionsConstruction(CLI::App& verbe, OptionsConstruction& o) {
                      "l'écart minimal de chaque caractère, séparés par des points-virgules "
                      "(par défaut ceux que calcule l'import)")
         ->option_text("\"G0;G1;...\"");
+    verbe.add_option("--threads", o.fils,
+                     "le nombre de fils de calcul de la construction (par défaut MORVANE_THREADS, "
+                     "sinon les cœurs disponibles) ; l'arbre ne change pas")
+        ->option_text("N");
 }
 
 void AjouterOptionsRendu(CLI::App& verbe, OptionsRendu& o) {
@@ -71,6 +75,11 @@ app::OptionsGeneration OptionsGeneration(const OptionsConstruction& construction
     else
         throw ErreurUsage("--method attend cart ou c45");
     o.regrouperEspeces = !construction.sansRegroupement;
+    if (construction.fils) {
+        const char* message = "--threads attend un nombre de fils entier et positif";
+        o.construction.fils = LireEntier<std::size_t>(*construction.fils, message);
+        if (o.construction.fils == 0) throw ErreurUsage(message);
+    }
     o.caracteresEquivalents = !rendu.sansEquivalents;
     return o;
 }

@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <charconv>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -53,11 +54,12 @@ struct OptionsTable {
 };
 void AjouterOptionsTable(CLI::App& verbe, OptionsTable& o);
 
-// How a key is built: method, grouping, gaps.
+// How a key is built: method, grouping, gaps, threads.
 struct OptionsConstruction {
     std::string methode = "cart";
     bool sansRegroupement = false;
     std::optional<std::string> ecarts;
+    std::optional<std::string> fils;
 };
 void AjouterOptionsConstruction(CLI::App& verbe, OptionsConstruction& o);
 
@@ -73,6 +75,15 @@ struct OptionsSortie {
     std::string encodage = "cp1252";
 };
 void AjouterOptionsSortie(CLI::App& verbe, OptionsSortie& o);
+
+// The whole text as an integer; throws ErreurUsage with the message otherwise.
+template <class Entier>
+Entier LireEntier(const std::string& texte, const char* message) {
+    Entier n{};
+    const auto [fin, erreur] = std::from_chars(texte.data(), texte.data() + texte.size(), n);
+    if (erreur != std::errc() || fin != texte.data() + texte.size()) throw ErreurUsage(message);
+    return n;
+}
 
 // The generation options of a verb's command line (format left to the verb).
 app::OptionsGeneration OptionsGeneration(const OptionsConstruction& construction, const OptionsRendu& rendu);

@@ -1,6 +1,5 @@
 // Verbs that use a key on specimens: identify (another table, line by line) and
 // validate (cross-validation of the key's method on the table itself).
-#include <charconv>
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -133,14 +132,6 @@ struct OptionsValider {
     std::string graine = "1";
     bool json = false;
 };
-
-template <class Entier>
-Entier LireEntier(const std::string& texte, const char* message) {
-    Entier n{};
-    const auto [fin, erreur] = std::from_chars(texte.data(), texte.data() + texte.size(), n);
-    if (erreur != std::errc() || fin != texte.data() + texte.size()) throw ErreurUsage(message);
-    return n;
-}
 
 int valider(const OptionsTable& t, const OptionsValider& o) {
     analyse::OptionsValidation validation;

@@ -224,13 +224,15 @@ TEST(Cli, AideDeChaqueCommande) {
         {"gaps", {"FICHIER", "--decimal-separator"}},
         {"usable", {"FICHIER", "--decimal-separator"}},
         {"interval", {"FICHIER", "--character", "--species", "--decimal-separator"}},
-        {"tree", {"FICHIER", "--method", "--no-grouping", "--gaps"}},
+        {"tree", {"FICHIER", "--method", "--no-grouping", "--gaps", "--threads"}},
         {"key",
-         {"FICHIER", "--method", "--no-grouping", "--gaps", "--format", "html-tree", "--date", "--no-equivalents",
-          "--output", "--encoding"}},
-        {"report", {"FICHIER", "--method", "--no-grouping", "--gaps", "--no-equivalents", "--json", "--decimal-separator"}},
-        {"identify", {"FICHIER", "--specimens", "--method", "--no-grouping", "--gaps", "--json"}},
-        {"validate", {"FICHIER", "--folds", "--seed", "--method", "--no-grouping", "--gaps", "--json"}},
+         {"FICHIER", "--method", "--no-grouping", "--gaps", "--threads", "--format", "html-tree", "--date",
+          "--no-equivalents", "--output", "--encoding"}},
+        {"report",
+         {"FICHIER", "--method", "--no-grouping", "--gaps", "--threads", "--no-equivalents", "--json",
+          "--decimal-separator"}},
+        {"identify", {"FICHIER", "--specimens", "--method", "--no-grouping", "--gaps", "--threads", "--json"}},
+        {"validate", {"FICHIER", "--folds", "--seed", "--method", "--no-grouping", "--gaps", "--threads", "--json"}},
     };
     const Sortie generale = executer("--help");
     EXPECT_EQ(generale.code, 0);
@@ -277,6 +279,10 @@ TEST(Cli, LignesDeCommandeRefusees) {
          "morvane-cli : --date attend une date AAAA-MM-JJ : 15/12/2025\n(morvane-cli key --help pour l'aide)\n"},
         {"key " + iris + " --encoding latin1",
          "morvane-cli : --encoding attend cp1252 ou utf-8\n(morvane-cli key --help pour l'aide)\n"},
+        {"tree " + iris + " --threads 0",
+         "morvane-cli : --threads attend un nombre de fils entier et positif\n(morvane-cli tree --help pour l'aide)\n"},
+        {"key " + iris + " --threads deux",
+         "morvane-cli : --threads attend un nombre de fils entier et positif\n(morvane-cli key --help pour l'aide)\n"},
         {"interval " + iris + " --species 'Iris setosa'",
          "morvane-cli : l'option --character est obligatoire\n(morvane-cli interval --help pour l'aide)\n"},
     };
@@ -285,6 +291,18 @@ TEST(Cli, LignesDeCommandeRefusees) {
         EXPECT_EQ(s.code, 1) << c.arguments;
         EXPECT_EQ(s.err, c.err) << c.arguments;
         EXPECT_TRUE(s.out.empty()) << c.arguments;
+    }
+}
+
+// The thread count changes nothing in the key.
+TEST(Cli, MemeCleQuelQueSoitLeNombreDeFils) {
+    for (const char* methode : {"cart", "c45"}) {
+        const std::string commande = std::string("key ") + iris + " --no-grouping --method " + methode;
+        const Sortie un = executer(commande + " --threads 1");
+        EXPECT_EQ(un.code, 0);
+        EXPECT_NE(un.out.find("Iris"), std::string::npos);
+        EXPECT_EQ(executer(commande + " --threads 2").out, un.out) << methode;
+        EXPECT_EQ(executer(commande + " --threads 7").out, un.out) << methode;
     }
 }
 
