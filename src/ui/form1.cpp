@@ -362,10 +362,15 @@ void TForm1::Button5Click() {
     const std::optional<std::string> chemin = m_boites.FichierAEnregistrer(m_dossier);
     if (!chemin) return;
     const app::ResultatEnregistrement r = app::EnregistrerTexte(*chemin, TexteMemo2());
-    m_boites.Message(app::MessageEnregistre);
+    annoncerEcrit(app::MessageEnregistre, r);
+}
+
+// The box says it is written; the status line says it too, with the characters the code
+// page lacked.
+void TForm1::annoncerEcrit(const char* message, const app::ResultatEnregistrement& r) {
+    m_boites.Message(message);
     const std::string remplaces = app::TexteCaracteresRemplaces(r.caracteresRemplaces);
-    StatusLabel->setText(QString::fromStdString(std::string(app::MessageEnregistre) +
-                                                (remplaces.empty() ? "" : " " + remplaces)));
+    StatusLabel->setText(QString::fromStdString(std::string(message) + (remplaces.empty() ? "" : " " + remplaces)));
 }
 
 // The kept key, never the edited text: every format from the tree of the last generation.
@@ -387,10 +392,7 @@ void TForm1::ExporterClick() {
         contenu.assign(pdf.constData(), static_cast<std::size_t>(pdf.size()));
     }
     const app::ResultatEnregistrement r = app::EnregistrerExport(chemin, format, contenu);
-    m_boites.Message(app::MessageExporte);
-    const std::string remplaces = app::TexteCaracteresRemplaces(r.caracteresRemplaces);
-    StatusLabel->setText(QString::fromStdString(std::string(app::MessageExporte) +
-                                                (remplaces.empty() ? "" : " " + remplaces)));
+    annoncerEcrit(app::MessageExporte, r);
 }
 
 void TForm1::ImprimerClick() {

@@ -12,6 +12,7 @@
 #include "analyse/rapport.h"
 #include "app/cle_generee.h"
 #include "app/generation.h"
+#include "app/sauvegarde.h"
 #include "dataset/dataset.h"
 #include "text/regional.h"
 #include "ui/boites_de_dialogue.h"
@@ -99,6 +100,7 @@ private:
     void brancher(QPushButton* bouton, void (TForm1::*handler)());
     void raccourci(QPushButton* bouton, const QKeySequence& touches);
     bool deposer(QEvent* evenement);
+    void annoncerEcrit(const char* message, const app::ResultatEnregistrement& r);
 
     // The controls and their places at the default size, taken at the first resizing.
     std::vector<std::pair<QPointer<QWidget>, QRect>> m_places;
