@@ -135,8 +135,10 @@ std::unique_ptr<Table> Importer(const OptionsTable& o, Exigence exigence) {
             if (c == '\r') c = '\n';
         std::cerr << m << '\n';
     }
+    if (const auto complement = app::ComplementEchecImport(r)) std::cerr << *complement << '\n';
     if (const auto avertissement = app::AvertissementSeparateur(r, table->regional.separateurDecimal))
         std::cerr << *avertissement << " L'option --decimal-separator en choisit un autre.\n";
+    if (const auto avertissement = app::AvertissementUtf8(r)) std::cerr << *avertissement << '\n';
     table->cellulesNonNumeriques = r.cellulesNonNumeriques;
     table->etapesSuivantesReussies = r.reussi;
     if (r.reussi || (exigence == Exigence::TableLue && r.tableLue)) return table;

@@ -103,6 +103,8 @@ void vider(Dataset& ds) {
 ResultatImport importerLignes(Dataset& ds, const text::Regional& regional) {
     ResultatImport resultat;
     if (ds.csv.empty()) throw ErreurIndexListe(0);
+    for (std::size_t ligne = 0; ligne < ds.csv.size(); ++ligne)
+        resultat.caracteresIllisibles += text::CompterCaracteresIllisibles(ds.csv[ligne]);
     ParseCSVLine(ds.csv[0], ds.Columns);
     if (champ(ds.Columns, 0) != "genre" || champ(ds.Columns, 1) != "espece") {
         resultat.rejet = MessageTitres;

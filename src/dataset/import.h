@@ -25,6 +25,7 @@ struct ResultatImport {
     std::optional<std::string> rejet;       // the rejection message, when the header is refused
     std::size_t cellulesRenseignees = 0;    // value cells neither blank nor "/"
     std::size_t cellulesNonNumeriques = 0;  // of those, the cells that are not numbers
+    std::size_t caracteresIllisibles = 0;   // bytes that were not UTF-8, read as U+FFFD
 };
 
 // Replaces the dataset by the content of the file (all but CaracteresOK and

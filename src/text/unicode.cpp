@@ -163,4 +163,11 @@ std::u16string VersUtf16(std::string_view utf8) {
     return r;
 }
 
+std::size_t CompterCaracteresIllisibles(std::string_view utf8) {
+    constexpr std::string_view remplacement = "\xEF\xBF\xBD";
+    std::size_t n = 0;
+    for (std::size_t p = utf8.find(remplacement); p != std::string_view::npos; p = utf8.find(remplacement, p + 3)) ++n;
+    return n;
+}
+
 }  // namespace morvane::text

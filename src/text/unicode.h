@@ -1,6 +1,7 @@
 // Text decoding and the comparisons of labels that follow the user's case rules.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,9 @@ namespace morvane::text {
 std::string DecoderFichierTexte(std::string_view octets);
 // The same, reusing the buffer when the bytes are already valid UTF-8 without U+0000.
 std::string DecoderFichierTexte(std::string&& octets);
+
+// How many U+FFFD the text holds: the characters its decoding could not read.
+std::size_t CompterCaracteresIllisibles(std::string_view utf8);
 
 // Removes every code point up to U+0020 at both ends (not U+00A0).
 std::string_view Trim(std::string_view s);

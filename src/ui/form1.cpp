@@ -302,9 +302,11 @@ void TForm1::OuvrirFichierCSV(const std::string& chemin) {
         remplir(ComboBox2, m_ds.SpeciesList);
     }
     setWindowTitle(resultat.reussi ? QStringLiteral("Morvane — ") + fichier.fileName() : QStringLiteral("Morvane"));
-    std::string etat = app::TexteResume(m_ds, resultat.cellulesNonNumeriques);
+    std::string etat = resultat.reussi ? app::TexteResume(m_ds, resultat.cellulesNonNumeriques)
+                                       : app::TexteEchecImport(resultat);
     if (const auto avertissement = app::AvertissementSeparateur(resultat, m_regional.separateurDecimal))
         etat += " " + *avertissement;
+    if (const auto avertissement = app::AvertissementUtf8(resultat)) etat += " " + *avertissement;
     StatusLabel->setText(QString::fromStdString(etat));
     for (const std::string& message : resultat.messages) m_boites.Message(message);
 }

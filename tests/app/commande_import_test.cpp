@@ -65,6 +65,59 @@ TEST(ImporterFichier, SpecimenPlusCourtQueLePremier) {
     EXPECT_EQ(ds.mesures.size(), 3u);  // what the import itself read stays
 }
 
+// A failed import says where it stopped and why, beside its message boxes.
+TEST(TexteEchecImport, NommeLaLigneEtLaCause) {
+    const std::string douze = [] {
+        std::string t;
+        for (int i = 0; i < 12; ++i) t += "A;b;1;2;3\n";
+        return t;
+    }();
+    const struct {
+        std::string contenu;
+        std::string texte;
+    } cas[] = {
+        {"", "Import impossible : le fichier est vide."},
+        {"Genre;espece;a;b;c\nA;b;1;2;3\n",
+         "Import impossible, ligne 1 : le titre de la première colonne est « Genre » au lieu de « genre »."},
+        {"genre;Espèce;a;b;c\nA;b;1;2;3\n",
+         "Import impossible, ligne 1 : le titre de la deuxième colonne est « Espèce » au lieu de « espece »."},
+        {"genre;espece;a;b\nA;b;1;2\n", "Import impossible, ligne 1 : 4 colonnes au lieu d'au moins 5."},
+        {"genre\nA;b;1;2;3\n", "Import impossible, ligne 1 : 1 champ au lieu d'au moins 5."},
+        {"genre;espece;a;b;c\n" + douze + "A\n" + douze, "Import impossible, ligne 14 : 1 champ au lieu de 5."},
+        {"genre;espece;a;b;c\n" + douze + "\n", "Import impossible, ligne 14 : 0 champ au lieu de 5."},
+        // Read whole, then refused by the usable characters: the first line shorter than the first.
+        {"genre;espece;a;b;c\nA;b;1;2;3\nA;c;1;2;3\nA;c;1\nA;b;4;;\n",
+         "Import impossible, ligne 4 : 3 champs au lieu de 5."},
+        {"genre;espece;a;b;c\n", "Import impossible : aucun spécimen sous la ligne des titres."},
+    };
+    for (const auto& c : cas) {
+        dataset::Dataset ds;
+        const auto r = ImporterOctets(ds, c.contenu, fr);
+        EXPECT_FALSE(r.reussi) << c.contenu;
+        EXPECT_EQ(TexteEchecImport(r), c.texte) << c.contenu;
+    }
+    dataset::Dataset ds;
+    EXPECT_EQ(TexteEchecImport(ImporterFichier(ds, "/nonexistent/table.csv", fr)),
+              "Import impossible : Impossible d'ouvrir le fichier \"/nonexistent/table.csv\". Le fichier spécifié est "
+              "introuvable.");
+    EXPECT_EQ(TexteEchecImport(ImporterFichier(ds, MORVANE_SOURCE_DIR "/examples/iris.csv", fr)), "");
+}
+
+// What a French spreadsheet often writes: Windows-1252, read as UTF-8.
+TEST(AvertissementUtf8, CompteLesCaracteresIllisibles) {
+    dataset::Dataset ds;
+    std::string contenu = "genre;espece;p\xE9tale;s\xE9pale;tige\n";
+    for (int i = 0; i < 10; ++i) contenu += "A;b;1;2;3\n";
+    const auto r = ImporterOctets(ds, contenu, fr);
+    EXPECT_TRUE(r.reussi);
+    EXPECT_EQ(AvertissementUtf8(r),
+              "2 caractères illisibles : le fichier n'est pas en UTF-8 ; enregistrez-le en « CSV UTF-8 ».");
+    EXPECT_EQ(AvertissementUtf8(ImporterFichier(ds, MORVANE_SOURCE_DIR "/examples/iris.csv", fr)), std::nullopt);
+    std::string un = "genre;espece;a;b;c\nA;b\xE9;1;2;3\n";
+    EXPECT_EQ(AvertissementUtf8(ImporterOctets(ds, un, fr)),
+              "1 caractère illisible : le fichier n'est pas en UTF-8 ; enregistrez-le en « CSV UTF-8 ».");
+}
+
 TEST(TexteResume, SignaleLesValeursNonNumeriques) {
     dataset::Dataset ds;
     const std::string points = "genre;espece;a;b;c\nA;b;1.5;2;3\nA;b;1.5;2.5;3\n";

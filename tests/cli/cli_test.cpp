@@ -65,7 +65,7 @@ TEST(Cli, IntervalleApresEchecDesCaracteresUtilisables) {
     const Sortie s = executer("interval " + f.arg() + " --character a --species 'a b'");
     EXPECT_EQ(s.code, 0);
     EXPECT_EQ(s.out, "[1 ; 4]\n");
-    EXPECT_EQ(s.err, "Erreur : \nArgument hors limites\n");
+    EXPECT_EQ(s.err, "Erreur : \nArgument hors limites\nImport impossible, ligne 3 : 3 champs au lieu de 5.\n");
     EXPECT_EQ(executer("summary " + f.arg()).code, 2);
     // A rejected file has no table: the interval stops there.
     Fichier rejete("genre;Espece;a;b;c\nA;b;1;2;3\n");
@@ -115,11 +115,16 @@ TEST(Cli, FichiersVidesBinairesEtRejetes) {
         std::string contenu;
         std::string err;
     } cas[] = {
-        {"", "Erreur : \nIndex de liste hors limites (0)\n"},
-        {std::string("\0\x01\x02\xFF", 4), "Erreur : \nIndex de liste hors limites (0)\n"},
+        {"", "Erreur : \nIndex de liste hors limites (0)\nImport impossible : le fichier est vide.\n"},
+        {std::string("\0\x01\x02\xFF", 4),
+         "Erreur : \nIndex de liste hors limites (0)\nImport impossible : le fichier est vide.\n"},
         {"nom;x\n", "Erreur le titre de la première colonne doit être \"genre\" et le titre de la deuxième colonne "
-                    "doit être \"espece\" !\nErreur : \nArgument hors limites\n"},
-        {"genre;espece;a;b\nA;b;1;2\n", "Erreur le CSV doit avoir minimum 5 colonnes !\nErreur : \nArgument hors limites\n"},
+                    "doit être \"espece\" !\nErreur : \nArgument hors limites\nImport impossible, ligne 1 : le titre "
+                    "de la première colonne est « nom » au lieu de « genre ».\n"},
+        {"genre;espece;a;b\nA;b;1;2\n", "Erreur le CSV doit avoir minimum 5 colonnes !\nErreur : \nArgument hors "
+                                        "limites\nImport impossible, ligne 1 : 4 colonnes au lieu d'au moins 5.\n"},
+        {"genre;espece;a;b;c\nA;b;1;2;3\nA\n", "Erreur : \nIndex de liste hors limites (1)\nImport impossible, ligne "
+                                               "3 : 1 champ au lieu de 5.\n"},
     };
     for (const auto& c : cas) {
         Fichier f(c.contenu);
@@ -610,7 +615,19 @@ TEST(Cli, EntreeStandard) {
             EXPECT_NE(s.err.find("Ce n'est pas un fichier ordinaire."), std::string::npos) << s.err;
         }
     }
-    EXPECT_EQ(executer("summary -").err, "Erreur : \nIndex de liste hors limites (0)\n") << "empty input";
+    EXPECT_EQ(executer("summary -").err,
+              "Erreur : \nIndex de liste hors limites (0)\nImport impossible : le fichier est vide.\n")
+        << "empty input";
+}
+
+// A table saved in Windows-1252 is read all the same, with a word on what could not be.
+TEST(Cli, FichierHorsUtf8Averti) {
+    std::string table = "genre;espece;p\xE9tale;s\xE9pale;tige\n";
+    for (int i = 0; i < 10; ++i) table += i % 2 ? "A;a;1;2;3\n" : "B;b;1,05;6;7\n";
+    Fichier f(table);
+    const Sortie s = executer("usable " + f.arg());
+    EXPECT_EQ(s.code, 0);
+    EXPECT_EQ(s.err, "2 caractères illisibles : le fichier n'est pas en UTF-8 ; enregistrez-le en « CSV UTF-8 ».\n");
 }
 
 TEST(Cli, FichiersSpeciauxRefusesAussitot) {

@@ -261,6 +261,20 @@ TEST(TForm1, ImportIris) {
     EXPECT_EQ(w.boites.messages, (std::vector<std::string>{"[4,3 ; 5,8]", "[1,4 ; 2,5]"}));
 }
 
+// A table saved in Windows-1252: the names show what could not be read, the status line says why.
+TEST(TForm1, ImportHorsUtf8Averti) {
+    QTemporaryDir dossier;
+    std::string contenu = "genre;espece;p\xE9tale;s\xE9pale;tige\n";
+    for (int i = 0; i < 10; ++i) contenu += "A;b;1;2;3\n";
+    Fenetre w;
+    importer(w, ecrire(dossier, "cp1252.csv", contenu).toStdString());
+    EXPECT_TRUE(w.boites.messages.empty());
+    EXPECT_EQ(controle<QLabel>(w.form, "StatusLabel")->text(),
+              QStringLiteral("10 spécimens, 1 espèce, 3 caractères (3 utilisables), toutes les valeurs sont des "
+                             "nombres. 2 caractères illisibles : le fichier n'est pas en UTF-8 ; enregistrez-le en "
+                             "« CSV UTF-8 »."));
+}
+
 TEST(TForm1, AnnulerLOuvertureNeChangeRien) {
     Fenetre w;
     importer(w, Iris);
@@ -281,25 +295,31 @@ TEST(TForm1, ImportsQuiEchouent) {
         std::vector<std::string> messages;
         bool prefixeSeulement;         // the system's cause ends the last message
         QStringList mesures, especes;  // empty: the iris entries are kept
+        QString etat;                  // the status line begins so
     } cas[] = {
-        {"titres.csv", "Genre;espece;a;b;c\r\nQ;r;1;2;3\r\n", {dataset::MessageTitres, argument}, false, {}, {}},
-        {"colonnes.csv", "genre;espece;a;b\r\nQ;r;1;2\r\n", {dataset::MessageColonnes, argument}, false, {}, {}},
-        {"vide.csv", "", {"Erreur : \rIndex de liste hors limites (0)"}, false, {}, {}},
+        {"titres.csv", "Genre;espece;a;b;c\r\nQ;r;1;2;3\r\n", {dataset::MessageTitres, argument}, false, {}, {},
+         "Import impossible, ligne 1 : le titre de la première colonne est « Genre » au lieu de « genre »."},
+        {"colonnes.csv", "genre;espece;a;b\r\nQ;r;1;2\r\n", {dataset::MessageColonnes, argument}, false, {}, {},
+         "Import impossible, ligne 1 : 4 colonnes au lieu d'au moins 5."},
+        {"vide.csv", "", {"Erreur : \rIndex de liste hors limites (0)"}, false, {}, {}, "Import impossible : le fichier est vide."},
         {"un_champ.csv",
          "genre;espece;a;b;c\r\nQ;r;1;2;3\r\nQuercus\r\n",
          {"Erreur : \rIndex de liste hors limites (1)"},
          false,
          {},
-         {}},
-        {"", "", {"Erreur : \rImpossible d'ouvrir le fichier \"" + absent + "\". "}, true, {}, {}},
+         {},
+         "Import impossible, ligne 3 : 1 champ au lieu de 5."},
+        {"", "", {"Erreur : \rImpossible d'ouvrir le fichier \"" + absent + "\". "}, true, {}, {}, "Import impossible : Impossible d'ouvrir le fichier"},
         // The table was read to its end before the step after it failed: new lists.
-        {"entete.csv", "genre;espece;a;b;c\r\n", {argument}, false, {"a", "b", "c"}, {""}},
+        {"entete.csv", "genre;espece;a;b;c\r\n", {argument}, false, {"a", "b", "c"}, {""},
+         "Import impossible : aucun spécimen sous la ligne des titres."},
         {"courte.csv",
          "genre;espece;a;b;c\r\nQ;r;1;2;3\r\nQ;s;1\r\n",
          {argument},
          false,
          {"a", "b", "c"},
-         {"Q r", "Q s"}},
+         {"Q r", "Q s"},
+         "Import impossible, ligne 3 : 3 champs au lieu de 5."},
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.nom);
@@ -330,6 +350,8 @@ TEST(TForm1, ImportsQuiEchouent) {
             EXPECT_EQ(especes->currentIndex(), c.especes == QStringList{""} ? -1 : 0);
         }
         EXPECT_EQ(memo2(w), QStringLiteral("clé précédente")) << "an import never clears the key";
+        EXPECT_TRUE(controle<QLabel>(w.form, "StatusLabel")->text().startsWith(c.etat))
+            << controle<QLabel>(w.form, "StatusLabel")->text().toStdString();
 
         // No table is left to build from.
         w.boites.oublier();
