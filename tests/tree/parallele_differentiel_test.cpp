@@ -15,7 +15,9 @@ TEST(Parallele, MemeArbreQueSurUnFil) {
     using morvane::essai::Forme;
     const dataset::Dataset tables[] = {
         TableImportee(Parametres(Forme::Aleatoire, 4000, 10, 60), 0.01),
+#if !defined(__SANITIZE_ADDRESS__)  // a quarter of an hour under the sanitizers
         TableImportee(Parametres(Forme::Aleatoire, 20000, 20, 200), 0.01),
+#endif
         TableImportee(Parametres(Forme::Egalites, 2000, 3, 1000), 0.1),
         TableImportee(Parametres(Forme::Equilibree, 4000, 4, 1000), 0),
         TableImportee(Parametres(Forme::Identiques, 2000, 3, 1000), 0.1),
