@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -85,27 +86,48 @@ std::string DecoderFichierTexte(std::string_view octets) {
     return depuisUtf8(octets);
 }
 
-std::string DecoderFichierTexte(std::string&& octets) {
-    const std::string_view vue(octets);
-    if (vue.starts_with("\xEF\xBB\xBF") || vue.starts_with("\xFF\xFE") || vue.starts_with("\xFE\xFF"))
-        return DecoderFichierTexte(vue);
-    // Most files are valid UTF-8 already: check, and hand the buffer back untouched.
-    const auto* s = reinterpret_cast<const uint8_t*>(octets.data());
-    const int64_t n = static_cast<int64_t>(octets.size());
+namespace {
+
+// How many of the bytes are valid UTF-8 before the first ill-formed sequence or U+0000.
+int64_t longueurUtf8Valide(const uint8_t* s, int64_t n) {
     int64_t i = 0;
     while (i < n) {
-        if (s[i] != 0 && s[i] < 0x80) {
+        // Eight bytes at a time while they are ASCII without a NUL.
+        constexpr uint64_t hauts = 0x8080808080808080u, uns = 0x0101010101010101u;
+        for (uint64_t mot; i + 8 <= n; i += 8) {
+            std::memcpy(&mot, s + i, 8);
+            if (((mot | ((mot - uns) & ~mot)) & hauts) != 0) break;
+        }
+        if (i >= n) break;
+        if (s[i] == 0) return i;
+        if (s[i] < 0x80) {
             ++i;
             continue;
         }
-        if (s[i] == 0) return DecoderFichierTexte(vue);
         UChar32 c = 0;
         const int32_t fenetre = static_cast<int32_t>(std::min<int64_t>(4, n - i));
         int32_t k = 0;
         U8_NEXT(s + i, k, fenetre, c);
-        if (c < 0) return DecoderFichierTexte(vue);
+        if (c < 0) return i;
         i += k;
     }
+    return n;
+}
+
+}  // namespace
+
+std::string DecoderFichierTexte(std::string&& octets) {
+    const std::string_view vue(octets);
+    if (vue.starts_with("\xFF\xFE") || vue.starts_with("\xFE\xFF")) return DecoderFichierTexte(vue);
+    // Most files are valid UTF-8 already: the buffer is handed back, less its byte-order
+    // mark and whatever follows a NUL, rather than copied.
+    const std::size_t bom = vue.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    const auto* s = reinterpret_cast<const uint8_t*>(octets.data()) + bom;
+    const int64_t n = static_cast<int64_t>(octets.size() - bom);
+    const int64_t valides = longueurUtf8Valide(s, n);
+    if (valides < n && s[valides] != 0) return DecoderFichierTexte(vue);
+    octets.resize(bom + static_cast<std::size_t>(valides));
+    octets.erase(0, bom);
     return std::move(octets);
 }
 

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <limits>
+#include <random>
+#include <string>
 
 #include "commun/erreurs.h"
 
@@ -127,6 +130,37 @@ TEST(LireNombre, DonneLeDoubleLePlusProche) {
     EXPECT_EQ(LireNombre("9007199254740993", ","), 9007199254740992.0);
     EXPECT_EQ(LireNombre("0,1", ","), 0.1);
     EXPECT_EQ(LireNombre("2,2250738585072011e-308", ","), 2.2250738585072011e-308);
+}
+
+// The cells of measured tables take a shorter way than other numbers: the value must be
+// the nearest double all the same, at every length of mantissa and of decimals, with a
+// separator of one or two bytes, with leading zeros and signs.
+TEST(LireNombre, DecimauxCourtsDonnentLeDoubleLePlusProche) {
+    std::mt19937_64 gen(7);
+    for (const std::string separateur : {",", "\u066B"}) {
+        for (int essai = 0; essai < 20000; ++essai) {
+            const int chiffres = 1 + static_cast<int>(gen() % 17);  // up to 17: past the short way too
+            std::string entiers, decimales;
+            for (int k = 0; k < chiffres; ++k) (k % 3 == 0 && gen() % 2 ? entiers : decimales) += char('0' + gen() % 10);
+            if (entiers.empty() && decimales.empty()) entiers = "0";
+            const char* const signes[] = {"", "-", "+"};
+            const std::string signe = signes[gen() % 3];
+            const std::string cellule =
+                signe + entiers + (decimales.empty() && gen() % 2 ? "" : separateur + decimales);
+            const std::string norme = (signe == "-" ? "-" : "") + (entiers.empty() ? "0" : entiers) + "." +
+                                      (decimales.empty() ? "0" : decimales);
+            double attendu = 0;
+            std::from_chars(norme.data(), norme.data() + norme.size(), attendu);
+            const std::optional<double> lu = EssayerLireNombre(cellule, separateur);
+            ASSERT_TRUE(lu) << cellule;
+            EXPECT_EQ(*lu, attendu) << cellule;
+            EXPECT_EQ(std::signbit(*lu), std::signbit(attendu)) << cellule;
+        }
+    }
+    // 22 decimals is the last exact power of ten; 23 go the long way.
+    EXPECT_EQ(LireNombre("0,0000000000000000000001", ","), 1e-22);
+    EXPECT_EQ(LireNombre("0,00000000000000000000003", ","), 3e-23);
+    EXPECT_EQ(LireNombre("000000000000000000000000012,5", ","), 12.5);
 }
 
 TEST(LireNombre, RejetPorteLeTexte) {
