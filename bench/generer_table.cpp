@@ -1,5 +1,6 @@
 // generer-table SPECIMENS CARACTERES ESPECES [GRAINE] [options]: a generated specimen
-// table on standard output, for timing morvane-cli on tables of any size and shape.
+// table on standard output, for timing morvane-cli on tables of any size and shape
+// (--forme morphometrie: the tables that botanists measure).
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -24,17 +25,18 @@ struct Option {
 
 const std::vector<Option>& Options() {
     static const std::vector<Option> options{
-        {"--forme", "NOM", "aleatoire (par défaut), egalites, equilibree ou identiques",
+        {"--forme", "NOM", "aleatoire (par défaut), egalites, equilibree, identiques ou morphometrie",
          [](ParametresTable& p, const std::string& v) {
              if (v == "aleatoire") p.forme = Forme::Aleatoire;
              else if (v == "egalites") p.forme = Forme::Egalites;
              else if (v == "equilibree") p.forme = Forme::Equilibree;
              else if (v == "identiques") p.forme = Forme::Identiques;
+             else if (v == "morphometrie") p.forme = Forme::Morphometrie;
              else return false;
-             if (p.forme != Forme::Aleatoire) p.partInconnus = 0;
+             if (p.forme != Forme::Aleatoire && p.forme != Forme::Morphometrie) p.partInconnus = 0;
              return true;
          }},
-        {"--inconnus", "P", "part des cellules laissées vides (0,05 pour aleatoire, 0 sinon)",
+        {"--inconnus", "P", "part des cellules non mesurées (0,05 pour aleatoire et morphometrie, 0 sinon)",
          [](ParametresTable& p, const std::string& v) {
              p.partInconnus = std::atof(v.c_str());
              return p.partInconnus >= 0 && p.partInconnus <= 1;
@@ -93,6 +95,7 @@ int main(int argc, char** argv) {
             std::cerr << "Valeur refusée pour " << o->nom << " : " << v << '\n';
             return 1;
         }
-    std::cout << morvane::essai::TableCSV(p);
-    return 0;
+    // Written as it is made: a million-specimen table need not be held whole.
+    morvane::essai::EcrireTable(p, [](std::string_view tranche) { std::fwrite(tranche.data(), 1, tranche.size(), stdout); });
+    return std::fflush(stdout) == 0 ? 0 : 1;
 }

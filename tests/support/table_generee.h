@@ -1,12 +1,18 @@
-// Seeded specimen tables for tests and benchmarks, as CSV text: random ones, and the
-// tie-heavy shapes where every species-respecting cut scores the same.
+// Seeded specimen tables for tests and benchmarks, as CSV text: random ones, the
+// tie-heavy shapes where every species-respecting cut scores the same, and tables
+// shaped like real morphometric data.
 #pragma once
 
 #include <cmath>
 #include <cstdint>
+#include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <numeric>
 #include <random>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace morvane::essai {
@@ -21,6 +27,12 @@ enum class Forme {
     Equilibree,
     // The same number of identical specimens in every species, negative values.
     Identiques,
+    // As measured tables are: genera of about 8 species whose means lie within a few
+    // percent of the genus's (magnitudes 0.5 to 500), each species with its own spread
+    // of 3 to 9 % of its mean; log-normal abundances; each character written with 1,
+    // 2 or 3 decimals, so values repeat; a fifth of the unknown cells hold "/"; rows
+    // grouped by genus and species, Latin-looking labels.
+    Morphometrie,
 };
 
 struct ParametresTable {
@@ -91,10 +103,121 @@ inline std::string TableEquilibree(const ParametresTable& p) {
     return csv;
 }
 
+
+// A Latin-looking word of 2 to 4 syllables and one of the endings.
+inline std::string MotLatin(std::mt19937& gen, const std::vector<const char*>& fins) {
+    static const char* const syllabes[] = {"ca", "re", "lo", "mi", "nu", "ta", "ver", "sil", "pra", "to", "ra",
+                                           "phy", "lan", "gi", "do", "cus", "mar", "bel", "ro", "se", "an", "thi",
+                                           "pe", "ul", "vi", "qua", "tri", "cho", "ste", "li"};
+    std::uniform_int_distribution<int> nombre(2, 4);
+    std::uniform_int_distribution<std::size_t> syllabe(0, std::size(syllabes) - 1);
+    std::uniform_int_distribution<std::size_t> fin(0, fins.size() - 1);
+    std::string mot;
+    for (int k = nombre(gen); k > 0; --k) mot += syllabes[syllabe(gen)];
+    return mot + fins[fin(gen)];
+}
+
+// A name that differs from every name given before (a numeral follows a repeated draw).
+inline std::string Unique(const std::string& nom, std::set<std::string>& vus) {
+    if (vus.insert(nom).second) return nom;
+    for (int k = 2;; ++k)
+        if (vus.insert(nom + std::to_string(k)).second) return nom + std::to_string(k);
+}
+
+// Specimens per species from log-normal weights: at least one each when there are
+// enough specimens, the total exact.
+inline std::vector<int> Effectifs(const ParametresTable& p, std::mt19937& gen) {
+    std::lognormal_distribution<double> poids(0.0, 1.0);
+    std::vector<double> w(static_cast<std::size_t>(p.especes));
+    for (double& x : w) x = poids(gen);
+    const double somme = std::accumulate(w.begin(), w.end(), 0.0);
+    const int plancher = p.specimens >= p.especes ? 1 : 0;
+    const int reste = p.specimens - plancher * p.especes;
+    std::vector<int> n(w.size());
+    int places = 0;
+    for (std::size_t s = 0; s < w.size(); ++s) {
+        n[s] = plancher + static_cast<int>(std::floor(reste * w[s] / somme));
+        places += n[s];
+    }
+    // What rounding down left goes to the heaviest species, one each.
+    std::vector<std::size_t> ordre(w.size());
+    std::iota(ordre.begin(), ordre.end(), 0);
+    std::stable_sort(ordre.begin(), ordre.end(), [&](std::size_t a, std::size_t b) { return w[a] > w[b]; });
+    for (std::size_t k = 0; places < p.specimens; ++k, ++places) ++n[ordre[k % ordre.size()]];
+    return n;
+}
+
+// The Morphometrie shape, handed to `ecrire` in slices of about a megabyte.
+inline void TableMorphometrique(const ParametresTable& p, const std::function<void(std::string_view)>& ecrire) {
+    constexpr int especesParGenre = 8;
+    std::mt19937 gen(p.graine);
+    std::uniform_real_distribution<double> uniforme(0.0, 1.0);
+    std::normal_distribution<double> normale(0.0, 1.0);
+
+    const auto m = static_cast<std::size_t>(p.caracteres);
+    std::vector<int> decimales(m);
+    std::vector<double> pas(m);
+    for (std::size_t j = 0; j < m; ++j) {
+        decimales[j] = 1 + static_cast<int>(uniforme(gen) * 3) % 3;
+        pas[j] = std::pow(10.0, -decimales[j]);
+    }
+
+    const auto genres = static_cast<std::size_t>(std::max(1, (p.especes + especesParGenre - 1) / especesParGenre));
+    std::set<std::string> nomsGenres;
+    std::vector<std::string> genre(genres);
+    std::vector<std::vector<double>> moyenneGenre(genres, std::vector<double>(m));
+    for (std::size_t g = 0; g < genres; ++g) {
+        genre[g] = Unique(MotLatin(gen, {"a", "us", "um", "ia", "is"}), nomsGenres);
+        genre[g][0] = static_cast<char>(genre[g][0] - 'a' + 'A');
+        for (double& x : moyenneGenre[g]) x = 0.5 * std::pow(1000.0, uniforme(gen));
+    }
+
+    const std::vector<int> effectifs = Effectifs(p, gen);
+    ParametresTable entete = p;
+    std::string texte = EnTete(entete);
+    std::vector<std::set<std::string>> epithetes(genres);
+    std::vector<double> moyenne(m), ecart(m);
+    for (std::size_t g = 0; g < genres; ++g) {
+        for (auto s = g; s < static_cast<std::size_t>(p.especes); s += genres) {
+            const std::string debut =
+                genre[g] + ';' + Unique(MotLatin(gen, {"is", "a", "um", "ii", "ata", "ensis", "oides"}), epithetes[g]);
+            for (std::size_t j = 0; j < m; ++j) {
+                moyenne[j] = moyenneGenre[g][j] * (1 + 0.06 * normale(gen));
+                ecart[j] = moyenne[j] * (0.03 + 0.06 * uniforme(gen));
+            }
+            for (int i = 0; i < effectifs[s]; ++i) {
+                texte += debut;
+                for (std::size_t j = 0; j < m; ++j) {
+                    texte += ';';
+                    const double tirage = uniforme(gen);
+                    if (tirage < p.partInconnus) {
+                        if (tirage < p.partInconnus / 5) texte += '/';
+                        continue;
+                    }
+                    // Measurements are positive: a rare far draw stays at the smallest step.
+                    const double v = std::max(pas[j], std::round((moyenne[j] + normale(gen) * ecart[j]) / pas[j]) * pas[j]);
+                    AjouterValeur(texte, v, decimales[j]);
+                }
+                texte += '\n';
+                if (texte.size() >= (std::size_t(1) << 20)) {
+                    ecrire(texte);
+                    texte.clear();
+                }
+            }
+        }
+    }
+    ecrire(texte);
+}
+
 }  // namespace detail
 
 // Header "genre;espece;C0;…", then one line per specimen. Comma decimals, LF breaks.
 inline std::string TableCSV(const ParametresTable& p) {
+    if (p.forme == Forme::Morphometrie) {
+        std::string csv;
+        detail::TableMorphometrique(p, [&](std::string_view tranche) { csv += tranche; });
+        return csv;
+    }
     if (p.forme != Forme::Aleatoire) return detail::TableEquilibree(p);
     std::mt19937 gen(p.graine);
     std::uniform_real_distribution<double> moyenne(5.0, 100.0);
@@ -120,6 +243,14 @@ inline std::string TableCSV(const ParametresTable& p) {
         csv += '\n';
     }
     return csv;
+}
+
+// The same text in slices, so that a table larger than memory can be written.
+inline void EcrireTable(const ParametresTable& p, const std::function<void(std::string_view)>& ecrire) {
+    if (p.forme == Forme::Morphometrie)
+        detail::TableMorphometrique(p, ecrire);
+    else
+        ecrire(TableCSV(p));
 }
 
 }  // namespace morvane::essai
