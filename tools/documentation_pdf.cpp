@@ -135,11 +135,13 @@ int main(int argc, char** argv) {
         const app::ResultatImportCommande import = app::ImporterFichier(ds, argv[2], francais);
         if (!import.reussi) throw std::runtime_error("examples/iris.csv ne s'importe pas");
 
+        // The import lets the file's text go once read: its first lines come from the file.
         QString debut;
-        for (std::size_t i = 0; i < 4 && i < ds.csv.size(); ++i) {
-            const std::string_view ligne = ds.csv[i];
-            debut += QString::fromUtf8(ligne.data(), static_cast<qsizetype>(ligne.size())) + QLatin1Char('\n');
-        }
+        QFile exemple(QString::fromLocal8Bit(argv[2]));
+        if (!exemple.open(QIODevice::ReadOnly)) throw std::runtime_error("examples/iris.csv illisible");
+        for (int i = 0; i < 4 && !exemple.atEnd(); ++i)
+            debut += QString::fromUtf8(exemple.readLine()).remove(QLatin1Char('\r')).remove(QLatin1Char('\n')) +
+                     QLatin1Char('\n');
         html.replace(QStringLiteral("@DEBUT_IRIS@"), enPre(debut.toStdString() + "…"));
         html.replace(QStringLiteral("@RESUME_IRIS@"),
                      QString::fromStdString(app::TexteResume(ds, import.cellulesNonNumeriques)).toHtmlEscaped());

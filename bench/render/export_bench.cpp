@@ -24,7 +24,7 @@ constexpr int Caracteres = 20;
 
 
 struct Jeu {
-    std::vector<TSpecimen> table;
+    dataset::TableSpecimens table;
     std::vector<std::string> mesures;
     PNoeud arbre;
 };
@@ -38,9 +38,9 @@ std::unique_ptr<Jeu> Large(int feuilles) {
     std::uniform_real_distribution<double> valeur(0, 100);
     for (int c = 0; c < Caracteres; ++c) jeu->mesures.push_back("Caractère mesuré numéro " + std::to_string(c));
     for (int j = 0; j < feuilles; ++j) {
-        TSpecimen s{"Genus species" + std::to_string(j), {double(j)}, j + 2};
-        for (int c = 1; c < Caracteres; ++c) s.caracteres.push_back(std::round(valeur(gen) * 10) / 10);
-        jeu->table.push_back(std::move(s));
+        std::vector<double> valeurs{double(j)};
+        for (int c = 1; c < Caracteres; ++c) valeurs.push_back(std::round(valeur(gen) * 10) / 10);
+        jeu->table.Ajouter("Genus species" + std::to_string(j), valeurs, j + 2);
     }
     jeu->arbre = render::essai::ArbreEquilibre(0, feuilles - 1, [](int j) { return "Genus species" + std::to_string(j); });
     return jeu;

@@ -28,7 +28,7 @@ CleIdentification PreparerCle(const TNoeud* racine, const ListeSpecimens& specim
     cle.couplets = render::CoupletsDeLaCle(racine, specimens, mesures, true);
     cle.nombreCaracteres = mesures.size();
     for (const dataset::TSpecimen* s : specimens) {
-        std::vector<Intervalle>& plage = cle.plages[s->espece];
+        std::vector<Intervalle>& plage = cle.plages[std::string(s->espece)];
         if (plage.empty()) plage.assign(cle.nombreCaracteres, AucuneValeur);
         const std::size_t n = std::min(cle.nombreCaracteres, s->caracteres.size());
         for (std::size_t c = 0; c < n; ++c) {
@@ -75,13 +75,13 @@ Decision DeciderParValeur(const render::Couplet& k, std::int32_t caractere, doub
     return d;
 }
 
-double ValeurOuInconnue(const std::vector<double>& valeurs, std::int32_t caractere) {
+double ValeurOuInconnue(std::span<const double> valeurs, std::int32_t caractere) {
     return caractere >= 0 && static_cast<std::size_t>(caractere) < valeurs.size()
                ? valeurs[static_cast<std::size_t>(caractere)]
                : Inconnu;
 }
 
-Decision Decider(const render::Couplet& k, const std::vector<double>& valeurs) {
+Decision Decider(const render::Couplet& k, std::span<const double> valeurs) {
     const double v = ValeurOuInconnue(valeurs, k.caractere);
     if (v != Inconnu) return DeciderParValeur(k, k.caractere, v);
     for (const render::CaractereEquivalent& e : k.equivalents) {
@@ -115,7 +115,7 @@ std::vector<std::string> EspecesSous(const render::Couplet& k) {
 }
 
 std::vector<HorsPlage> HorsPlagesEspece(const CleIdentification& cle, const std::string& espece,
-                                        const std::vector<double>& valeurs) {
+                                        std::span<const double> valeurs) {
     std::vector<HorsPlage> hors;
     const auto trouve = cle.plages.find(espece);
     for (std::size_t c = 0; c < cle.nombreCaracteres && c < valeurs.size(); ++c) {
@@ -126,7 +126,7 @@ std::vector<HorsPlage> HorsPlagesEspece(const CleIdentification& cle, const std:
     return hors;
 }
 
-Identification Identifier(const CleIdentification& cle, const std::vector<double>& valeurs) {
+Identification Identifier(const CleIdentification& cle, std::span<const double> valeurs) {
     Identification r;
     if (cle.couplets.empty()) {
         // A key without couplet: the tree is one leaf (or nothing at all).

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -70,7 +71,7 @@ Decision DeciderParValeur(const render::Couplet& k, std::int32_t caractere, doub
 
 // A specimen's values at a couplet: its own character when known, else the first of
 // its equivalents (key order) that is known, else a stop.
-Decision Decider(const render::Couplet& k, const std::vector<double>& valeurs);
+Decision Decider(const render::Couplet& k, std::span<const double> valeurs);
 
 struct Etape {
     std::int32_t couplet = 0;  // position in the key: couplet number - 1
@@ -94,7 +95,7 @@ struct Identification {
     bool arret() const { return feuille == nullptr; }
 };
 
-Identification Identifier(const CleIdentification& cle, const std::vector<double>& valeurs);
+Identification Identifier(const CleIdentification& cle, std::span<const double> valeurs);
 
 // The child a lead goes to (a leaf, a test node, or null for a hole).
 const tree::TNoeud* Enfant(const render::Couplet& k, bool droite);
@@ -105,10 +106,10 @@ std::vector<std::string> EspecesSous(const render::Couplet& k);
 // The known values outside the species' observed ranges (a species never measured on
 // a character has no range to fall in).
 std::vector<HorsPlage> HorsPlagesEspece(const CleIdentification& cle, const std::string& espece,
-                                           const std::vector<double>& valeurs);
+                                           std::span<const double> valeurs);
 
 // A value of the list, unknown past its end.
-double ValeurOuInconnue(const std::vector<double>& valeurs, std::int32_t caractere);
+double ValeurOuInconnue(std::span<const double> valeurs, std::int32_t caractere);
 
 // "2" for couplet 2's first lead, "2'" for its second.
 std::string NomBranche(std::int32_t couplet, bool droite);

@@ -45,11 +45,11 @@ const std::vector<std::string>& ResultatLot::CandidatsDe(const SpecimenIdentifie
     return trouve == candidats.end() ? aucun : trouve->second;
 }
 
-ResultatLot IdentifierLot(const CleIdentification& cle, const std::vector<dataset::TSpecimen>& specimens) {
+ResultatLot IdentifierLot(const CleIdentification& cle, std::span<const dataset::TSpecimen> specimens) {
     ResultatLot r;
     r.specimens.reserve(specimens.size());
     for (const dataset::TSpecimen& s : specimens) {
-        SpecimenIdentifie si{s.id, s.espece, Identifier(cle, s.caracteres)};
+        SpecimenIdentifie si{s.id, std::string(s.espece), Identifier(cle, s.caracteres)};
         const std::int32_t arret = si.identification.coupletArret;
         if (arret >= 0 && !r.candidats.count(arret))
             r.candidats.emplace(arret, EspecesSous(cle.couplets[static_cast<std::size_t>(arret)]));

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -37,7 +38,7 @@ struct ResultatLot {
     const std::vector<std::string>& CandidatsDe(const SpecimenIdentifie& s) const;
 };
 
-ResultatLot IdentifierLot(const CleIdentification& cle, const std::vector<dataset::TSpecimen>& specimens);
+ResultatLot IdentifierLot(const CleIdentification& cle, std::span<const dataset::TSpecimen> specimens);
 
 enum class TypeDrapeau : std::uint8_t {
     InconnuDecide,     // the couplet's character unknown, an equivalent decided

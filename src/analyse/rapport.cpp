@@ -37,10 +37,10 @@ public:
     }
 
     // A label that SpeciesList lacks (a table not made by the import) becomes a species after it.
-    std::size_t Indice(const std::string& label) {
+    std::size_t Indice(std::string_view label) {
         if (const auto it = m_parLabel.find(label); it != m_parLabel.end()) return it->second;
         const auto [it, nouveau] = m_parCle.try_emplace(text::CleSansCasse(label, m_regional), m_noms.size());
-        if (nouveau) m_noms.push_back(label);
+        if (nouveau) m_noms.emplace_back(label);
         m_parLabel.emplace(label, it->second);
         return it->second;
     }
@@ -48,7 +48,8 @@ public:
 private:
     std::vector<std::string>& m_noms;
     const text::Regional& m_regional;
-    std::unordered_map<std::string, std::size_t> m_parCle, m_parLabel;
+    std::unordered_map<std::string, std::size_t> m_parCle;
+    std::unordered_map<std::string_view, std::size_t> m_parLabel;  // labels of the table and the tree, which outlive it
 };
 
 std::optional<double> Borne(double b) {
@@ -306,12 +307,12 @@ private:
     std::vector<CaractereManquant> Manquants(const ListeSpecimens& liste) const {
         const std::size_t m = m_ds.mesures.size();
         std::unordered_map<std::string_view, std::size_t> indices;
-        std::vector<const std::string*> labels;
+        std::vector<std::string_view> labels;
         std::vector<char> connu;
         for (const TSpecimen* s : liste) {
             const auto [it, nouveau] = indices.try_emplace(s->espece, labels.size());
             if (nouveau) {
-                labels.push_back(&s->espece);
+                labels.push_back(s->espece);
                 connu.resize(connu.size() + m, 0);
             }
             for (std::size_t j = 0; j < m && j < s->caracteres.size(); ++j)
@@ -322,7 +323,7 @@ private:
             CaractereManquant c;
             c.caractere = static_cast<std::int32_t>(j);
             for (std::size_t l = 0; l < labels.size(); ++l)
-                if (!connu[l * m + j]) c.especes.push_back(*labels[l]);
+                if (!connu[l * m + j]) c.especes.emplace_back(labels[l]);
             if (!c.especes.empty()) manquants.push_back(std::move(c));
         }
         return manquants;

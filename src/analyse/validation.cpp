@@ -41,8 +41,8 @@ struct Especes {
     explicit Especes(const ListeSpecimens& specimens) {
         de.reserve(specimens.size());
         for (const dataset::TSpecimen* s : specimens) {
-            const auto [it, nouveau] = numero.try_emplace(s->espece, static_cast<std::int32_t>(noms.size()));
-            if (nouveau) noms.push_back(s->espece);
+            const auto [it, nouveau] = numero.try_emplace(std::string(s->espece), static_cast<std::int32_t>(noms.size()));
+            if (nouveau) noms.emplace_back(s->espece);
             de.push_back(it->second);
         }
     }

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "commun/erreurs.h"
@@ -18,7 +18,7 @@ std::vector<std::int32_t> CaracteresUtilisables(const ListeSpecimens& Specimens,
     if (Specimens.empty()) throw ErreurHorsLimites();
     const std::size_t dim = Specimens.front()->caracteres.size();
     // Labels compare exactly here (letter case counts), unlike the species list.
-    std::unordered_map<std::string, std::vector<char>> especeSet;
+    std::unordered_map<std::string_view, std::vector<char>> especeSet;
     for (const TSpecimen* s : Specimens) {
         auto& drapeaux = especeSet.try_emplace(s->espece, dim, 0).first->second;
         if (s->caracteres.size() < dim) throw ErreurHorsLimites();

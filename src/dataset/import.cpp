@@ -1,6 +1,7 @@
 // ProcessCSVFile: the file's lines into the dataset, with the header checks and the
 // per-species ranges. The ranges are gathered in the same pass as the specimens:
-// the result is that of a second pass over the cell texts.
+// the result is that of a second pass over the cell texts. Lines are read where
+// they lie in the file's text, which goes once read.
 #include "dataset/import.h"
 
 #include <fcntl.h>
@@ -12,6 +13,8 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <optional>
+#include <string_view>
 #include <unordered_map>
 
 #include "commun/erreurs.h"
@@ -84,7 +87,8 @@ void verifierMemoire(std::string_view octets, const std::string& nom) {
     throw ErreurOuverture(nom, cause);
 }
 
-const std::string& champ(const std::vector<std::string>& champs, std::size_t i) {
+template <class Champs>
+const auto& champ(const Champs& champs, std::size_t i) {
     if (i >= champs.size()) throw ErreurIndexListe(static_cast<long long>(i));
     return champs[i];
 }
@@ -94,18 +98,120 @@ void vider(Dataset& ds) {
     ds.specimens.clear();
     ds.Columns.clear();
     ds.mesures.clear();
-    ds.csv.clear();
+    ds.csv = std::string();
     ds.SpeciesList.clear();
     ds.min_.clear();
     ds.max_.clear();
 }
 
-ResultatImport importerLignes(Dataset& ds, const text::Regional& regional) {
+// The next line of the text from `position` on, and where the one after it starts.
+// A break at the very end starts no further line.
+bool ligneSuivante(std::string_view texte, std::size_t& position, std::string_view& ligne) {
+    const std::size_t n = texte.size();
+    if (position >= n) return false;
+    std::size_t fin = position;
+    while (fin < n && texte[fin] != '\n' && texte[fin] != '\r') ++fin;
+    ligne = texte.substr(position, fin - position);
+    position = fin + 1;
+    if (fin + 1 < n && texte[fin] == '\r' && texte[fin + 1] == '\n') ++position;
+    return true;
+}
+
+// At least the number of lines of the text: records are reserved once, never moved.
+std::size_t lignesAuPlus(std::string_view texte) {
+    std::size_t n = 1;
+    for (const char c : texte) n += (c == '\n') | (c == '\r');
+    return n;
+}
+
+// The data lines, one specimen each, with the ranges of their species.
+class Lecteur {
+public:
+    Lecteur(Dataset& ds, const text::Regional& regional, ResultatImport& resultat)
+        : m_ds(ds), m_regional(regional), m_resultat(resultat), m_nombreNoms(ds.mesures.size()) {}
+
+    void GarderChamps() { m_ds.temp.assign(m_champs.begin(), m_champs.end()); }
+
+    void Ajouter(std::string_view ligne, std::int32_t id) {
+        DecouperLigneCSV(ligne, m_champs, m_stockage);
+        const std::string_view genre = champ(m_champs, 0), epithete = champ(m_champs, 1);
+        // Both fields are trimmed: their join needs a trim only when one is empty.
+        m_label.assign(genre);
+        if (!genre.empty() && !epithete.empty()) m_label += ' ';
+        m_label += epithete;
+        // Lines come grouped by species: most repeat the label of the line before.
+        if (m_precedente < 0 || m_label != m_etiquette) Espece();
+
+        const std::size_t k = m_champs.size() - 2;
+        double* const valeurs = m_ds.specimens.Place(k);
+        auto& mins = m_ds.min_[static_cast<std::size_t>(m_precedente)];
+        auto& maxs = m_ds.max_[static_cast<std::size_t>(m_precedente)];
+        for (std::size_t j = 0; j < k; ++j) {
+            const std::string_view cellule = m_champs[j + 2];
+            std::optional<double> v;
+            if (!cellule.empty() && cellule != "/") {
+                ++m_resultat.cellulesRenseignees;
+                v = text::EssayerLireNombre(cellule, m_regional.separateurDecimal);
+                if (!v) ++m_resultat.cellulesNonNumeriques;
+            }
+            valeurs[j] = v.value_or(Inconnu);
+            // A cell of exactly -1 is unknown in the specimen but a value of the range.
+            if (v && j < m_nombreNoms) {
+                // Rows grow only as far as the species has values: full rows would
+                // cost species × names, which a short file with a wide header and
+                // many one-line species makes far larger than the machine's memory.
+                if (j >= mins.size()) {
+                    mins.resize(j + 1, infini);
+                    maxs.resize(j + 1, -infini);
+                }
+                if (*v > maxs[j]) maxs[j] = *v;
+                if (*v < mins[j]) mins[j] = *v;
+            }
+        }
+        m_ds.specimens.AjouterRecord(TSpecimen{m_etiquette, Valeurs(valeurs, k), id});
+    }
+
+private:
+    static constexpr double infini = std::numeric_limits<double>::infinity();
+
+    // The label of m_label, kept once, and its entry of SpeciesList.
+    void Espece() {
+        auto exact = m_indexExact.find(m_label);
+        if (exact == m_indexExact.end()) {
+            // Only the spellings not met yet are folded.
+            auto [it, nouvelle] =
+                m_indexEspece.try_emplace(text::CleSansCasse(m_label, m_regional), m_ds.SpeciesList.size());
+            if (nouvelle) {
+                m_ds.SpeciesList.push_back(m_label);
+                m_ds.min_.emplace_back();
+                m_ds.max_.emplace_back();
+            }
+            exact = m_indexExact.emplace(m_ds.specimens.Etiquette(m_label), it->second).first;
+        }
+        m_etiquette = exact->first;
+        m_precedente = static_cast<std::int64_t>(exact->second);
+    }
+
+    Dataset& m_ds;
+    const text::Regional& m_regional;
+    ResultatImport& m_resultat;
+    const std::size_t m_nombreNoms;
+    std::vector<std::string_view> m_champs;
+    std::string m_stockage, m_label;
+    std::unordered_map<std::string, std::size_t> m_indexEspece;       // case-folded label -> SpeciesList
+    std::unordered_map<std::string_view, std::size_t> m_indexExact;   // label as written (kept by the table)
+    std::string_view m_etiquette;   // the label of the line before, kept by the table
+    std::int64_t m_precedente = -1;  // its entry of SpeciesList
+};
+
+ResultatImport importerTexte(Dataset& ds, const text::Regional& regional) {
     ResultatImport resultat;
-    if (ds.csv.empty()) throw ErreurIndexListe(0);
-    for (std::size_t ligne = 0; ligne < ds.csv.size(); ++ligne)
-        resultat.caracteresIllisibles += text::CompterCaracteresIllisibles(ds.csv[ligne]);
-    ParseCSVLine(ds.csv[0], ds.Columns);
+    const std::string_view texte = ds.csv;
+    std::size_t position = 0;
+    std::string_view ligne;
+    if (!ligneSuivante(texte, position, ligne)) throw ErreurIndexListe(0);
+    resultat.caracteresIllisibles = text::CompterCaracteresIllisibles(texte);
+    ParseCSVLine(ligne, ds.Columns);
     if (champ(ds.Columns, 0) != "genre" || champ(ds.Columns, 1) != "espece") {
         resultat.rejet = MessageTitres;
         return resultat;
@@ -115,66 +221,15 @@ ResultatImport importerLignes(Dataset& ds, const text::Regional& regional) {
         return resultat;
     }
     for (std::size_t k = 2; k < ds.Columns.size(); ++k) ds.mesures.emplace_back(text::Trim(ds.Columns[k]));
-    const std::size_t nombreNoms = ds.mesures.size();
-    constexpr double infini = std::numeric_limits<double>::infinity();
 
-    std::unordered_map<std::string, std::size_t> indexEspece;  // case-folded label -> SpeciesList
-    std::unordered_map<std::string, std::size_t> indexExact;   // label as written -> SpeciesList
-    std::string label;
+    Lecteur lecteur(ds, regional, resultat);
     try {
-        ds.specimens.reserve(ds.csv.size() - 1);
-        for (std::size_t ligne = 1; ligne < ds.csv.size(); ++ligne) {
-            ParseCSVLine(ds.csv[ligne], ds.temp);
-            label = champ(ds.temp, 0);
-            label += ' ';
-            label += champ(ds.temp, 1);
-
-            TSpecimen s;
-            s.espece = text::Trim(label);
-            s.id = static_cast<std::int32_t>(ligne + 1);
-            // Most lines repeat a label exactly: fold only the spellings not met yet.
-            auto exact = indexExact.find(s.espece);
-            if (exact == indexExact.end()) {
-                auto [it, nouvelle] =
-                    indexEspece.try_emplace(text::CleSansCasse(s.espece, regional), ds.SpeciesList.size());
-                if (nouvelle) {
-                    ds.SpeciesList.push_back(s.espece);
-                    ds.min_.emplace_back();
-                    ds.max_.emplace_back();
-                }
-                exact = indexExact.emplace(s.espece, it->second).first;
-            }
-            auto& mins = ds.min_[exact->second];
-            auto& maxs = ds.max_[exact->second];
-
-            s.caracteres.reserve(ds.temp.size() - 2);
-            for (std::size_t k = 2; k < ds.temp.size(); ++k) {
-                const std::string& cellule = ds.temp[k];
-                std::optional<double> v;
-                if (!cellule.empty() && cellule != "/") {
-                    ++resultat.cellulesRenseignees;
-                    v = text::EssayerLireNombre(cellule, regional.separateurDecimal);
-                    if (!v) ++resultat.cellulesNonNumeriques;
-                }
-                s.caracteres.push_back(v.value_or(Inconnu));
-                // A cell of exactly -1 is unknown in the specimen but a value of the range.
-                const std::size_t j = k - 2;
-                if (v && j < nombreNoms) {
-                    // Rows grow only as far as the species has values: full rows would
-                    // cost species × names, which a short file with a wide header and
-                    // many one-line species makes far larger than the machine's memory.
-                    if (j >= mins.size()) {
-                        mins.resize(j + 1, infini);
-                        maxs.resize(j + 1, -infini);
-                    }
-                    if (*v > maxs[j]) maxs[j] = *v;
-                    if (*v < mins[j]) mins[j] = *v;
-                }
-            }
-            ds.specimens.push_back(std::move(s));
-        }
+        ds.specimens.reserve(lignesAuPlus(texte.substr(position)));
+        for (std::int32_t id = 2; ligneSuivante(texte, position, ligne); ++id) lecteur.Ajouter(ligne, id);
     } catch (...) {
-        // A bad data line stops the import before the ranges are built.
+        // A bad data line stops the import before the ranges are built; its fields
+        // say what was wrong with it.
+        lecteur.GarderChamps();
         ds.min_.clear();
         ds.max_.clear();
         throw;
@@ -182,33 +237,41 @@ ResultatImport importerLignes(Dataset& ds, const text::Regional& regional) {
     return resultat;
 }
 
+// Reads the text put in ds.csv, then lets it go.
+ResultatImport importerLignes(Dataset& ds, const text::Regional& regional) {
+    struct Liberation {
+        Dataset& ds;
+        // A first line without a field is told from an empty file by the text.
+        ~Liberation() {
+            if (!ds.Columns.empty()) ds.csv = std::string();
+        }
+    } liberation{ds};
+    return importerTexte(ds, regional);
+}
+
 }  // namespace
 
 std::uint64_t MemoireImport(std::string_view octets) {
-    // One pass over the bytes: a line ends at LF or at a CR not followed by LF; every
-    // field after the second of a line is a value (quoted ";" counted too: an over-estimate).
-    std::uint64_t lignes = 1, separateurs = 0;
-    for (std::size_t i = 0; i < octets.size(); ++i) {
-        const char c = octets[i];
-        if (c == ';')
-            ++separateurs;
-        else if (c == '\n' || (c == '\r' && (i + 1 == octets.size() || octets[i + 1] != '\n')))
-            ++lignes;
-    }
+    // A line ends at LF or at a CR not followed by LF; every field after the second of a
+    // line is a value (quoted ";" counted too: an over-estimate).
+    const std::uint64_t separateurs = static_cast<std::uint64_t>(std::count(octets.begin(), octets.end(), ';'));
+    std::uint64_t lignes = 1 + static_cast<std::uint64_t>(std::count(octets.begin(), octets.end(), '\n'));
+    for (std::size_t i = octets.find('\r'); i != std::string_view::npos; i = octets.find('\r', i + 1))
+        if (i + 1 == octets.size() || octets[i + 1] != '\n') ++lignes;
     const std::uint64_t valeurs = separateurs > lignes ? separateurs - lignes : 0;
     const std::uint64_t taille = octets.size();
-    // While decoding: the bytes, their decoded copy and the growing line index. Then
-    // the decoded lines, and per line the line's bounds (16), the specimen record (64),
-    // its value list's allocation (16), its place in a specimen list (8); 8 per value.
-    const std::uint64_t decodage = 2 * taille + 32 * lignes;
-    const std::uint64_t table = taille + 104 * lignes + 8 * valeurs;
+    // While decoding: the bytes and their decoded copy (none when they are UTF-8
+    // already). Then the decoded text, read in place, and per line the specimen record
+    // (40) and its place in a specimen list (8); 8 per value.
+    const std::uint64_t decodage = 2 * taille;
+    const std::uint64_t table = taille + 48 * lignes + 8 * valeurs;
     return std::max(decodage, table);
 }
 
 ResultatImport ImporterOctets(Dataset& ds, std::string_view octets, const text::Regional& regional) {
     vider(ds);
     verifierMemoire(octets, "");
-    ds.csv = LignesTexte(text::DecoderFichierTexte(octets));
+    ds.csv = text::DecoderFichierTexte(octets);
     return importerLignes(ds, regional);
 }
 
@@ -216,8 +279,7 @@ ResultatImport ProcessCSVFile(Dataset& ds, const std::string& InputFileName, con
     vider(ds);
     std::string octets = lireFichier(InputFileName);
     verifierMemoire(octets, commun::CheminComplet(InputFileName));
-    ds.csv = LignesTexte(text::DecoderFichierTexte(octets));
-    octets = std::string();
+    ds.csv = text::DecoderFichierTexte(std::move(octets));
     return importerLignes(ds, regional);
 }
 
@@ -227,8 +289,7 @@ ResultatImport ImporterEntreeStandard(Dataset& ds, const text::Regional& regiona
         return ErreurOuverture(NomEntreeStandard, commun::DescriptionErreurSysteme(numero));
     });
     verifierMemoire(octets, NomEntreeStandard);
-    ds.csv = LignesTexte(text::DecoderFichierTexte(octets));
-    octets = std::string();
+    ds.csv = text::DecoderFichierTexte(std::move(octets));
     return importerLignes(ds, regional);
 }
 

@@ -5,7 +5,7 @@
 
 namespace morvane::dataset {
 
-ListeSpecimens Liste(const std::vector<TSpecimen>& specimens) {
+ListeSpecimens Liste(std::span<const TSpecimen> specimens) {
     ListeSpecimens l;
     l.reserve(specimens.size());
     for (const TSpecimen& s : specimens) l.push_back(&s);

@@ -118,7 +118,7 @@ void Chercher(const ListeSpecimens& Specimens, const std::vector<std::uint8_t>& 
     Cumul* const c = cumuls.data();
 
     for (std::size_t i = 0; i < Specimens.size(); ++i) {
-        const std::vector<double>& valeurs = Specimens[i]->caracteres;
+        const dataset::Valeurs valeurs = Specimens[i]->caracteres;
         // Shorter than nombreCaracteres only by idxRef's value, which nobody reads.
         const std::size_t fin = std::min(valeurs.size(), nombreCaracteres);
         const double* const v = valeurs.data();

@@ -10,7 +10,7 @@ namespace morvane::tree {
 using dataset::Inconnu;
 using dataset::Valeur;
 
-bool HasCaractereConnu(const std::vector<double>& L) {
+bool HasCaractereConnu(std::span<const double> L) {
     for (double v : L)
         if (v != Inconnu) return true;
     return false;

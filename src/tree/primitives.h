@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,7 @@ namespace morvane::tree {
 using dataset::ListeSpecimens;
 
 // True when one value of the list is not -1.
-bool HasCaractereConnu(const std::vector<double>& L);
+bool HasCaractereConnu(std::span<const double> L);
 
 // Appends each specimen, in order, to Inconnus (value -1), Gauche (value <= Seuil)
 // or Droite. Throws ErreurHorsLimites when a specimen has no value at IndexCaract.

@@ -131,7 +131,7 @@ std::span<const dataset::TSpecimen* const> SpecimensDe(const Repartition& r, std
     return std::span<const dataset::TSpecimen* const>(r.specimens).subspan(n.debut, n.fin - n.debut);
 }
 
-std::int32_t FeuilleDe(const Repartition& r, const std::vector<double>& caracteres) {
+std::int32_t FeuilleDe(const Repartition& r, std::span<const double> caracteres) {
     if (r.noeuds.empty()) return -1;
     const bool aUneValeur = HasCaractereConnu(caracteres);
     std::int32_t i = 0;

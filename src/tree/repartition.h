@@ -66,6 +66,6 @@ std::span<const dataset::TSpecimen* const> SpecimensDe(const Repartition& r, std
 // The index of the leaf that a specimen with these values reaches by the build's rules,
 // or -1 when it is led towards a missing child (or the tree is empty). Throws
 // ErreurHorsLimites when a tested character is past the end of `caracteres`.
-std::int32_t FeuilleDe(const Repartition& r, const std::vector<double>& caracteres);
+std::int32_t FeuilleDe(const Repartition& r, std::span<const double> caracteres);
 
 }  // namespace morvane::tree

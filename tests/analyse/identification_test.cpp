@@ -1,5 +1,6 @@
 // The routing rule and the walk of the key: one table of cases, each a specimen's
 // values and what the key makes of them, as the batch and the dialog both see it.
+#include "dataset/table_specimens.h"
 #include "analyse/identification.h"
 
 #include <gtest/gtest.h>
@@ -11,16 +12,18 @@
 namespace morvane::analyse {
 namespace {
 
+using dataset::TableSpecimens;
+
 using namespace render::essai;
 
 // A key with the table it was built from.
 struct Cle {
-    std::vector<TSpecimen> table;
+    TableSpecimens table;
     std::vector<std::string> mesures;
     PNoeud arbre;
     CleIdentification cle;
 
-    Cle(std::vector<TSpecimen> t, std::vector<std::string> m, PNoeud a)
+    Cle(TableSpecimens t, std::vector<std::string> m, PNoeud a)
         : table(std::move(t)), mesures(std::move(m)), arbre(std::move(a)),
           cle(PreparerCle(arbre.get(), dataset::Liste(table), mesures)) {}
 };
@@ -109,7 +112,7 @@ TEST(Identifier, TableDesCas) {
 }
 
 TEST(Identifier, UnCaractereQuiNeDecidePasDuCoupletEstRefuse) {
-    const std::vector<TSpecimen> table = TableRosesEtendue();
+    const TableSpecimens table = TableRosesEtendue();
     const PNoeud arbre = ArbreRoses();
     const CleIdentification cle = PreparerCle(arbre.get(), dataset::Liste(table), MesuresRosesEtendue);
     // Largeur separates the root's specimens otherwise than Longueur.

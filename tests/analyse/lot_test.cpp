@@ -1,4 +1,5 @@
 // Batch identification: the header check and the per-line verdicts with their totals.
+#include "dataset/table_specimens.h"
 #include "analyse/lot.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,8 @@
 
 namespace morvane::analyse {
 namespace {
+
+using dataset::TableSpecimens;
 
 using namespace render::essai;
 
@@ -33,10 +36,10 @@ TEST(DifferenceCaracteres, NommeLaPremiereDifference) {
 }
 
 TEST(IdentifierLot, VerdictsEtTotaux) {
-    const std::vector<TSpecimen> table = TableRosesEtendue();
+    const TableSpecimens table = TableRosesEtendue();
     const PNoeud arbre = ArbreRoses();
     const CleIdentification cle = PreparerCle(arbre.get(), dataset::Liste(table), MesuresRosesEtendue);
-    const std::vector<TSpecimen> autres = Table({
+    const TableSpecimens autres = Table({
         {"Rosa alba", {2.5, 1, 11, 1}},      // agrees
         {"Rosa canina", {6, 1.8, 33, 7.5}},  // the key says gallica
         {"", {4.6, 1.1, 21, 3}},             // no species given

@@ -12,7 +12,7 @@ namespace {
 using namespace render::essai;
 
 struct Roses {
-    std::vector<TSpecimen> table = TableRosesEtendue();
+    TableSpecimens table = TableRosesEtendue();
     PNoeud arbre = ArbreRoses();
     CleIdentification cle = PreparerCle(arbre.get(), dataset::Liste(table), MesuresRosesEtendue);
     SpecimensParFeuille comptes = CompterParFeuille(arbre.get(), dataset::Liste(table), tree::Methode::CART);

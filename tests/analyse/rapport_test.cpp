@@ -344,7 +344,7 @@ TEST(Rapport, ChaineDeMilleCouplets) {
     ds.mesures = {"Longueur", "Largeur", "Hauteur"};
     for (int j = 0; j <= Couplets; ++j) {
         ds.SpeciesList.push_back("sp " + std::to_string(j));
-        ds.specimens.push_back({ds.SpeciesList.back(), {double(j), 1, 1}, j + 2});
+        ds.specimens.Ajouter(ds.SpeciesList.back(), {double(j), 1, 1}, j + 2);
     }
     tree::PNoeud arbre = std::make_unique<tree::TNoeud>();
     arbre->IsFeuille = true;

@@ -1,4 +1,5 @@
 // Cross-validation: stratified folds pinned by the seed, and the verdicts of held-out specimens.
+#include "dataset/table_specimens.h"
 #include "analyse/validation.h"
 
 #include <gtest/gtest.h>
@@ -19,12 +20,13 @@ namespace morvane::analyse {
 namespace {
 
 using dataset::TSpecimen;
+using dataset::TableSpecimens;
 
-std::vector<TSpecimen> Especes(const std::vector<std::pair<const char*, int>>& effectifs) {
-    std::vector<TSpecimen> t;
+TableSpecimens Especes(const std::vector<std::pair<const char*, int>>& effectifs) {
+    TableSpecimens t;
     std::int32_t id = 2;
     for (const auto& [espece, n] : effectifs)
-        for (int i = 0; i < n; ++i) t.push_back(TSpecimen{espece, {static_cast<double>(i), 1, 1}, id++});
+        for (int i = 0; i < n; ++i) t.Ajouter(espece, {static_cast<double>(i), 1, 1}, id++);
     return t;
 }
 
@@ -49,7 +51,7 @@ dataset::Dataset Generee(int specimens, int caracteres, int especes, double part
 TEST(RepartirEnPlis, LaGraineFixeLesPlis) {
     // Pinned (and worked out apart from this code): a change of generator or of shuffle
     // would change every published figure.
-    const std::vector<TSpecimen> t = Especes({{"a", 7}, {"b", 5}});
+    const TableSpecimens t = Especes({{"a", 7}, {"b", 5}});
     const ListeSpecimens l = dataset::Liste(t);
     EXPECT_EQ(RepartirEnPlis(l, 3, 1), (std::vector<std::int32_t>{2, 1, 0, 0, 2, 1, 0, 2, 1, 0, 2, 1}));
     EXPECT_EQ(RepartirEnPlis(l, 3, 1), RepartirEnPlis(l, 3, 1));
@@ -57,7 +59,7 @@ TEST(RepartirEnPlis, LaGraineFixeLesPlis) {
 }
 
 TEST(RepartirEnPlis, StratifieParEspece) {
-    const std::vector<TSpecimen> t = Especes({{"a", 23}, {"b", 7}, {"c", 1}, {"d", 10}, {"a ", 4}});
+    const TableSpecimens t = Especes({{"a", 23}, {"b", 7}, {"c", 1}, {"d", 10}, {"a ", 4}});
     const ListeSpecimens l = dataset::Liste(t);
     for (const int k : {2, 3, 10, 41}) {
         SCOPED_TRACE(k);
@@ -67,7 +69,7 @@ TEST(RepartirEnPlis, StratifieParEspece) {
         for (std::size_t i = 0; i < t.size(); ++i) {
             ASSERT_GE(pli[i], 0);
             ASSERT_LT(pli[i], k);
-            auto& compte = parEspece[t[i].espece];
+            auto& compte = parEspece[std::string(t[i].espece)];
             compte.resize(static_cast<std::size_t>(k));
             ++compte[static_cast<std::size_t>(pli[i])];
             ++taille[static_cast<std::size_t>(pli[i])];
@@ -82,7 +84,7 @@ TEST(RepartirEnPlis, StratifieParEspece) {
 }
 
 TEST(Valider, NombreDePlisHorsLimites) {
-    const std::vector<TSpecimen> t = Especes({{"a", 3}, {"b", 2}});
+    const TableSpecimens t = Especes({{"a", 3}, {"b", 2}});
     const ListeSpecimens l = dataset::Liste(t);
     const std::vector<std::string> mesures = {"x", "y", "z"};
     for (const int k : {-1, 0, 1, 6}) {

@@ -26,7 +26,7 @@ dataset::Dataset tableDe(int n) {
     dataset::Dataset ds;
     ds.mesures = {"a", "b", "c"};
     for (int i = 0; i < n; ++i)
-        ds.specimens.push_back({i % 2 ? "A a" : "B b", {double(i % 2), 1, 1}, i + 2});
+        ds.specimens.Ajouter(i % 2 ? "A a" : "B b", {double(i % 2), 1, 1}, i + 2);
     ds.CaracteresOK = {0, 1, 2};
     ds.minecarts = {0.1, 0.1, 0.1};
     return ds;

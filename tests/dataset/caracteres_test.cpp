@@ -1,4 +1,5 @@
 // CaracteresUtilisables and CalculerMinEcarts.
+#include "dataset/table_specimens.h"
 #include "dataset/caracteres.h"
 
 #include <gtest/gtest.h>
@@ -10,10 +11,12 @@
 namespace morvane::dataset {
 namespace {
 
-std::vector<TSpecimen> table(std::initializer_list<std::pair<const char*, std::vector<double>>> lignes) {
-    std::vector<TSpecimen> t;
+using dataset::TableSpecimens;
+
+TableSpecimens table(std::initializer_list<std::pair<const char*, std::vector<double>>> lignes) {
+    TableSpecimens t;
     std::int32_t id = 2;
-    for (const auto& [espece, valeurs] : lignes) t.push_back(TSpecimen{espece, valeurs, id++});
+    for (const auto& [espece, valeurs] : lignes) t.Ajouter(espece, valeurs, id++);
     return t;
 }
 
@@ -51,8 +54,8 @@ TEST(CalculerMinEcarts, TableDesEcarts) {
         {{-1, 30, -1}, 2},
     };
     for (const auto& c : cas) {
-        std::vector<TSpecimen> t;
-        for (double v : c.valeurs) t.push_back(TSpecimen{"A", {v}, 2});
+        TableSpecimens t;
+        for (double v : c.valeurs) t.Ajouter("A", {v}, 2);
         std::vector<double> ecarts{42, 42};
         CalculerMinEcarts(Liste(t), ecarts);
         ASSERT_EQ(ecarts.size(), 1u);
@@ -76,8 +79,8 @@ TEST(CalculerMinEcarts, GrandesMedianesDonnentDesEcartsFinis) {
         {{-max, -max}, 0.1},
     };
     for (const auto& c : cas) {
-        std::vector<TSpecimen> t;
-        for (double v : c.valeurs) t.push_back(TSpecimen{"A", {v}, 2});
+        TableSpecimens t;
+        for (double v : c.valeurs) t.Ajouter("A", {v}, 2);
         std::vector<double> ecarts;
         CalculerMinEcarts(Liste(t), ecarts);
         ASSERT_EQ(ecarts.size(), 1u);

@@ -165,7 +165,7 @@ TEST(FichiersHostiles, ImportTropGrandPourLaMemoireRefuse) {
     for (int i = 0; i < 2'000'000; ++i) contenu += ";;;\n";
     const fs::path f = d.Ecrire("court.csv", contenu);
     const std::uint64_t besoin = MemoireImport(contenu);
-    EXPECT_GT(besoin, 200'000'000u) << "about 100 bytes a line";
+    EXPECT_GT(besoin, 120'000'000u) << "about 70 bytes a line";
     const std::string debut = "Impossible d'ouvrir le fichier \"" + f.string() + "\". Mémoire insuffisante pour ce fichier : il faudrait environ ";
     const int code = essai::DansUnEnfant([&] {
         std::ifstream statm("/proc/self/statm");

@@ -51,7 +51,7 @@ TEST(Import, TableOrdinaire) {
     EXPECT_EQ(ds.max_[0], (std::vector<double>{3, 1.8, 12}));
     EXPECT_EQ(ds.min_[1], (std::vector<double>{5, inf, 20}));
     EXPECT_EQ(ds.max_[1], (std::vector<double>{5, -inf, 20}));
-    EXPECT_EQ(ds.csv.size(), 4u);
+    EXPECT_TRUE(ds.csv.empty());  // the file's text is let go once read
 }
 
 TEST(Import, CellulesNombres) {
@@ -110,7 +110,7 @@ TEST(Import, EnTeteAccepteOuRejete) {
         EXPECT_EQ(r.rejet, c.rejet) << c.entete;
         if (c.rejet) {
             EXPECT_FALSE(ds.Columns.empty());
-            EXPECT_EQ(ds.csv.size(), 2u);
+            EXPECT_TRUE(ds.csv.empty());
             EXPECT_TRUE(ds.mesures.empty());
             EXPECT_TRUE(ds.specimens.empty());
             EXPECT_TRUE(ds.SpeciesList.empty());

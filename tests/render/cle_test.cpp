@@ -1,4 +1,5 @@
 // The botanical key: couplet numbering, leads, bounds per side, equivalents in place, errors.
+#include "dataset/table_specimens.h"
 #include "render/cle.h"
 
 #include <gtest/gtest.h>
@@ -9,9 +10,11 @@
 namespace morvane::render {
 namespace {
 
+using dataset::TableSpecimens;
+
 using namespace essai;
 
-std::string Cle(const tree::TNoeud* arbre, const std::vector<TSpecimen>& table,
+std::string Cle(const tree::TNoeud* arbre, const TableSpecimens& table,
                 const std::vector<std::string>& mesures, bool equivalents, std::string_view separateur = ",") {
     return ArbreToCleBotanique(arbre, dataset::Liste(table), mesures, equivalents, separateur);
 }
@@ -35,7 +38,7 @@ TEST(ArbreToCleBotanique, ExemplesComplets) {
     const PNoeud abandon = ArbreAbandon();
     const struct {
         const char* nom;
-        std::vector<TSpecimen> table;
+        TableSpecimens table;
         std::vector<std::string> mesures;
         const tree::TNoeud* arbre;
         bool equivalents;

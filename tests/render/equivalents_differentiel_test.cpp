@@ -11,6 +11,7 @@
 #include <tuple>
 #include <typeinfo>
 
+#include "dataset/table_specimens.h"
 #include "exemples.h"
 #include "reference/render/equivalents_litteraux.h"
 #include "render/cle.h"
@@ -20,6 +21,8 @@
 
 namespace morvane::render {
 namespace {
+
+using dataset::TableSpecimens;
 
 using namespace essai;
 
@@ -60,7 +63,7 @@ private:
 // that sit at the edges of doubles. As the program's tables are: one id per specimen,
 // no NaN.
 struct TableTiree {
-    std::vector<TSpecimen> specimens;
+    TableSpecimens specimens;
     std::vector<std::string> mesures;
 };
 
@@ -101,8 +104,8 @@ TableTiree TableAleatoire(Hasard& h, int maxSpecimens, int maxCaracteres) {
         liens.push_back(lien);
     }
     for (int i = 0; i < n; ++i) {
-        TSpecimen s;
-        s.espece = "sp" + std::to_string(h.Entier(0, 3));
+        const std::string espece = "sp" + std::to_string(h.Entier(0, 3));
+        std::vector<double> valeurs;
         const int rang = h.Entier(0, plage * pas);
         const bool jamaisMesure = h.Piece(0.05), trous = h.Piece(0.2);
         for (const Lien& lien : liens) {
@@ -112,9 +115,9 @@ TableTiree TableAleatoire(Hasard& h, int maxSpecimens, int maxCaracteres) {
             if (niveau == plage * pas / lien.diviseur && !std::isnan(lien.haut)) v = lien.haut;
             if (jamaisMesure || (trous && h.Piece(partInconnus))) v = X;
             if (extremes && h.Piece(0.15)) v = h.Parmi(speciales);
-            s.caracteres.push_back(v);
+            valeurs.push_back(v);
         }
-        t.specimens.push_back(std::move(s));
+        t.specimens.Ajouter(espece, valeurs, 0);
     }
     // Ids: file line numbers mostly; shuffled, or scattered over the whole int32 range
     // (which the fast search indexes differently) otherwise; never two alike.
@@ -144,9 +147,11 @@ void Raccourcir(Hasard& h, TableTiree& t, std::int32_t idxRef) {
     if (t.specimens.empty() || !h.Piece(0.06)) return;
     const std::size_t m = t.mesures.size();
     for (int fois = h.Entier(1, 2); fois > 0; --fois) {
-        TSpecimen& s = t.specimens[static_cast<std::size_t>(h.Entier(0, static_cast<int>(t.specimens.size()) - 1))];
+        const auto i = static_cast<std::size_t>(h.Entier(0, static_cast<int>(t.specimens.size()) - 1));
+        std::vector<double> valeurs(t.specimens[i].caracteres.begin(), t.specimens[i].caracteres.end());
         const bool inoffensif = h.Piece(0.5) && idxRef == static_cast<std::int32_t>(m) - 1;
-        s.caracteres.resize(inoffensif ? m - 1 : static_cast<std::size_t>(h.Entier(0, static_cast<int>(m) - 1)));
+        valeurs.resize(inoffensif ? m - 1 : static_cast<std::size_t>(h.Entier(0, static_cast<int>(m) - 1)));
+        t.specimens.RemplacerValeurs(i, valeurs);
     }
 }
 
@@ -270,13 +275,13 @@ TEST(EquivalentsDifferentiel, RapideEgaleLitteraleSurCasTires) {
 // Cases too rare for the generator to hit reliably, compared the same way.
 TEST(EquivalentsDifferentiel, CasRaresEgauxALaLitterale) {
     constexpr double inf = std::numeric_limits<double>::infinity();
-    const auto avecIds = [](std::vector<TSpecimen> t, std::vector<std::int32_t> ids) {
+    const auto avecIds = [](TableSpecimens t, std::vector<std::int32_t> ids) {
         for (std::size_t i = 0; i < t.size(); ++i) t[i].id = ids[i];
         return t;
     };
     const struct {
         const char* nom;
-        std::vector<TSpecimen> table;
+        TableSpecimens table;
         std::vector<int> gauche, droite;  // positions in the table
         std::int32_t idxRef;
     } cas[] = {

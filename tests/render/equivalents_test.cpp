@@ -1,4 +1,5 @@
 // Equivalent characters: which characters qualify, and the text written for them.
+#include "dataset/table_specimens.h"
 #include "render/equivalents.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,8 @@
 namespace morvane::render {
 namespace {
 
+using dataset::TableSpecimens;
+
 using namespace essai;
 
 struct Sortie {
@@ -17,7 +20,7 @@ struct Sortie {
 };
 
 // The reference sides as the renderers make them: the node's test applied to all specimens.
-Sortie Equivalents(const std::vector<TSpecimen>& table, const std::vector<std::string>& mesures,
+Sortie Equivalents(const TableSpecimens& table, const std::vector<std::string>& mesures,
                    std::int32_t idxRef, double seuil, const std::string& indent = "\t",
                    std::string_view separateur = ",") {
     const ListeSpecimens specimens = dataset::Liste(table);
@@ -46,15 +49,15 @@ TEST(TrouverCaracteresEquivalentsParTexte, ExempleDesQuatreRosiers) {
 TEST(TrouverCaracteresEquivalentsParTexte, CasLimites) {
     const std::vector<std::string> mesures = {"Longueur", "Largeur", "Hauteur", "Poils"};
     const auto deux = [&](std::vector<double> longueur, std::vector<double> largeur) {
-        std::vector<TSpecimen> t;
+        TableSpecimens t;
         for (std::size_t i = 0; i < longueur.size(); ++i)
-            t.push_back(TSpecimen{"Rosa", {longueur[i], largeur[i]}, static_cast<std::int32_t>(i + 2)});
+            t.Ajouter("Rosa", {longueur[i], largeur[i]}, static_cast<std::int32_t>(i + 2));
         return t;
     };
     const std::vector<std::string> deuxNoms(mesures.begin(), mesures.begin() + 2);
     const struct {
         const char* nom;
-        std::vector<TSpecimen> table;
+        TableSpecimens table;
         std::vector<std::string> mesures;
         std::int32_t idxRef;
         double seuil;

@@ -16,6 +16,7 @@ namespace morvane::render::essai {
 
 using dataset::ListeSpecimens;
 using dataset::TSpecimen;
+using dataset::TableSpecimens;
 using tree::PNoeud;
 
 using ::morvane::essai::Table;
@@ -38,7 +39,7 @@ inline PNoeud NoeudTest(std::int32_t caractere, double seuil, PNoeud gauche, PNo
 }
 
 // The rose table: D is not measured on Largeur, so it drops out below the root.
-inline std::vector<TSpecimen> TableRoses() {
+inline TableSpecimens TableRoses() {
     return Table({
         {"Rosa alba", {2.0, 1.0}},     // A
         {"Rosa alba", {3.0, 0.8}},     // B
@@ -52,7 +53,7 @@ inline const std::vector<std::string> MesuresRoses = {"Longueur", "Largeur"};
 
 // The same roses with two more characters: Hauteur separates them like the root's
 // test, Poils (not measured on D) like the second test.
-inline std::vector<TSpecimen> TableRosesEtendue() {
+inline TableSpecimens TableRosesEtendue() {
     return Table({
         {"Rosa alba", {2.0, 1.0, 10.5, 1}},
         {"Rosa alba", {3.0, 0.8, 12, 2}},
@@ -72,7 +73,7 @@ inline PNoeud ArbreRoses() {
 // Largeur <= 2 ? (Longueur <= 0 ? Rosa arvensis : Rosa alba) : (Longueur <= 5 ? Rosa canina : Rosa gallica)
 // B (the second line) is not measured on Largeur: it leaves at the root (couplet 1), so
 // neither its Longueur 9 nor its missing Largeur shows below.
-inline std::vector<TSpecimen> TableAbandon() {
+inline TableSpecimens TableAbandon() {
     return Table({{"Rosa alba", {1, 1}}, {"Rosa canina", {9, X}}, {"Rosa canina", {5, 4}}, {"Rosa gallica", {6, 5}}});
 }
 inline PNoeud ArbreAbandon() {
@@ -85,7 +86,7 @@ inline PNoeud ArbreQuatreCouplets() {
     return NoeudTest(0, 4, NoeudTest(0, 2, NoeudTest(1, 1, Feuille("Rosa a"), Feuille("Rosa b")), Feuille("Rosa c")),
                      NoeudTest(1, 5, Feuille("Rosa d"), Feuille("Rosa e")));
 }
-inline std::vector<TSpecimen> TableQuatreCouplets() {
+inline TableSpecimens TableQuatreCouplets() {
     return Table(
         {{"Rosa a", {1, 0.5}}, {"Rosa b", {2, 1.5}}, {"Rosa c", {3, 3}}, {"Rosa d", {5, 4}}, {"Rosa e", {6, 6}}});
 }
@@ -117,9 +118,9 @@ PNoeud ArbreEquilibre(int debut, int fin, NomEspece espece) {
 // Longueur j, Largeur j / 2. Node j (depth j) tests Longueur <= j: specimen j goes left
 // to the leaf "sp j", the others go right to node j + 1. Largeur qualifies at every node
 // on its first threshold, which keeps the equivalents cheap.
-inline std::vector<TSpecimen> TableChaine(int n) {
-    std::vector<TSpecimen> t;
-    for (int j = 0; j <= n; ++j) t.push_back(TSpecimen{"sp " + std::to_string(j), {double(j), j / 2.0}, j + 2});
+inline TableSpecimens TableChaine(int n) {
+    TableSpecimens t;
+    for (int j = 0; j <= n; ++j) t.Ajouter("sp " + std::to_string(j), {double(j), j / 2.0}, j + 2);
     return t;
 }
 inline PNoeud ArbreChaine(int n) {

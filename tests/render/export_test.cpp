@@ -26,13 +26,13 @@ EnTeteExport EnTete() {
 
 // Everything an export needs, kept alive together.
 struct Export {
-    std::vector<TSpecimen> table;
+    TableSpecimens table;
     std::vector<std::string> mesures;
     PNoeud arbre;
     std::vector<Couplet> couplets;
     bool equivalents;
 
-    Export(std::vector<TSpecimen> t, std::vector<std::string> m, PNoeud a, bool eq = false)
+    Export(TableSpecimens t, std::vector<std::string> m, PNoeud a, bool eq = false)
         : table(std::move(t)), mesures(std::move(m)), arbre(std::move(a)), equivalents(eq) {
         couplets = CoupletsDeLaCle(arbre.get(), dataset::Liste(table), mesures, equivalents);
     }

@@ -1,4 +1,5 @@
 // The indented tree listing: layout, bounds per branch, equivalents in place, errors.
+#include "dataset/table_specimens.h"
 #include "render/listing.h"
 
 #include <gtest/gtest.h>
@@ -9,9 +10,11 @@
 namespace morvane::render {
 namespace {
 
+using dataset::TableSpecimens;
+
 using namespace essai;
 
-std::string Listing(const tree::TNoeud* arbre, const std::vector<TSpecimen>& table,
+std::string Listing(const tree::TNoeud* arbre, const TableSpecimens& table,
                     const std::vector<std::string>& mesures, bool equivalents, std::int32_t profondeur = 0,
                     std::string_view separateur = ",") {
     return ArbreToString(arbre, dataset::Liste(table), mesures, equivalents, profondeur, separateur);
@@ -46,7 +49,7 @@ TEST(ArbreToString, ExemplesComplets) {
     const PNoeud abandon = ArbreAbandon();
     const struct {
         const char* nom;
-        std::vector<TSpecimen> table;
+        TableSpecimens table;
         std::vector<std::string> mesures;
         const tree::TNoeud* arbre;
         bool equivalents;

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "dataset/table_specimens.h"
 #include "exemples.h"
 #include "render/arbre_dot.h"
 #include "render/arbre_svg.h"
@@ -15,6 +16,8 @@
 
 namespace morvane::render {
 namespace {
+
+using dataset::TableSpecimens;
 
 using namespace essai;
 
@@ -75,7 +78,7 @@ TEST(ArbreProfond, CleDeMilleCoupletsAvecEquivalents) {
 }
 
 // Every export of a tree, on a small stack; the key's couplets are all there.
-void ExporterTout(const PNoeud& arbre, const std::vector<TSpecimen>& table, std::size_t coupletsAttendus) {
+void ExporterTout(const PNoeud& arbre, const TableSpecimens& table, std::size_t coupletsAttendus) {
     const std::vector<std::string> mesures = {"Longueur", "Largeur"};
     SurPileDeQuatreMo([&] {
         const std::vector<Couplet> couplets = CoupletsDeLaCle(arbre.get(), dataset::Liste(table), mesures, true);
@@ -99,8 +102,8 @@ void ExporterTout(const PNoeud& arbre, const std::vector<TSpecimen>& table, std:
 TEST(ArbreProfond, ExportsDeMilleCouplets) { ExporterTout(ArbreChaine(Noeuds), TableChaine(Noeuds), Noeuds); }
 
 TEST(ArbreLarge, ExportsDeCinqMilleFeuilles) {
-    std::vector<TSpecimen> table;
-    for (int j = 0; j < 5000; ++j) table.push_back(TSpecimen{"sp " + std::to_string(j), {double(j), j / 2.0}, j + 2});
+    TableSpecimens table;
+    for (int j = 0; j < 5000; ++j) table.Ajouter("sp " + std::to_string(j), {double(j), j / 2.0}, j + 2);
     ExporterTout(ArbreEquilibre(0, 4999, [](int j) { return "sp " + std::to_string(j); }), table, 4999);
 }
 

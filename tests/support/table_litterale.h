@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "dataset/specimen.h"
+#include "dataset/table_specimens.h"
 
 namespace morvane::essai {
 
@@ -16,10 +16,10 @@ struct Ligne {
 };
 
 // Specimens numbered as file lines (the first data line is line 2).
-inline std::vector<dataset::TSpecimen> Table(const std::vector<Ligne>& lignes) {
-    std::vector<dataset::TSpecimen> t;
+inline dataset::TableSpecimens Table(const std::vector<Ligne>& lignes) {
+    dataset::TableSpecimens t;
     std::int32_t id = 2;
-    for (const auto& [espece, valeurs] : lignes) t.push_back(dataset::TSpecimen{espece, valeurs, id++});
+    for (const auto& [espece, valeurs] : lignes) t.Ajouter(espece, valeurs, id++);
     return t;
 }
 

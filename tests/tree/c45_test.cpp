@@ -1,4 +1,5 @@
 // C4.5: entropy, gain and gain ratio, their order of summation, and the characters tried per node.
+#include "dataset/table_specimens.h"
 #include "tree/c45.h"
 
 #include <gtest/gtest.h>
@@ -8,12 +9,14 @@
 namespace morvane::tree {
 namespace {
 
+using dataset::TableSpecimens;
+
 using namespace essai;
 
 // Specimens of the given labels (values play no part in the scores).
-std::vector<TSpecimen> Especes(const std::string& especes) {
-    std::vector<TSpecimen> t;
-    for (char e : especes) t.push_back(TSpecimen{std::string(1, e), {1}, 0});
+TableSpecimens Especes(const std::string& especes) {
+    TableSpecimens t;
+    for (char e : especes) t.Ajouter(std::string(1, e), {1}, 0);
     return t;
 }
 

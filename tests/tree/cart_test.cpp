@@ -1,4 +1,5 @@
 // CART: the Gini impurity, its order of summation, and the caller's list of characters.
+#include "dataset/table_specimens.h"
 #include "tree/cart.h"
 
 #include <gtest/gtest.h>
@@ -8,10 +9,12 @@
 namespace morvane::tree {
 namespace {
 
+using dataset::TableSpecimens;
+
 using namespace essai;
 
-ListeSpecimens Especes(std::vector<TSpecimen>& stock, std::initializer_list<const char*> especes) {
-    for (const char* e : especes) stock.push_back(TSpecimen{e, {1}, 0});
+ListeSpecimens Especes(TableSpecimens& stock, std::initializer_list<const char*> especes) {
+    for (const char* e : especes) stock.Ajouter(e, {1}, 0);
     return dataset::Liste(stock);
 }
 
@@ -30,7 +33,7 @@ TEST(Gini, Valeurs) {
         {{"A", "D", "C", "C", "C"}, 0x1.1eb851eb851ebp-1},
     };
     for (const auto& c : cas) {
-        std::vector<TSpecimen> stock;
+        TableSpecimens stock;
         EXPECT_EQ(Gini(Especes(stock, c.especes)), c.attendu) << *c.especes.begin() << " (" << c.especes.size() << ")";
     }
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "dataset/table_specimens.h"
 #include "commun/erreurs.h"
 #include "dataset/caracteres.h"
 #include "dataset/import.h"
@@ -31,6 +32,7 @@ using dataset::ListeSpecimens;
 using dataset::TSpecimen;
 using essai::Bits;
 using essai::Resultat;
+using dataset::TableSpecimens;
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr int nombreDeTables = 1500;  // the literal search is slow under the sanitizers
@@ -53,7 +55,7 @@ std::string ResultatSplit(F&& chercher) {
 // One generated case: a table made for ties (few distinct values, labels equal but for
 // case, unknown cells, unmeasured specimens, some short rows) and the builders' arguments.
 struct CasGenere {
-    std::vector<TSpecimen> table;
+    TableSpecimens table;
     std::vector<double> ecarts;
     std::vector<std::int32_t> caracteres;  // CART's list
     std::size_t nombreNoms = 0;            // C4.5's bound
@@ -80,9 +82,8 @@ CasGenere Generer(std::uint32_t graine) {
     for (int e = 0; e < nbEsp; ++e) especes.push_back(etiquettes[entier(0, 9)]);
 
     for (int i = 0; i < n; ++i) {
-        TSpecimen s;
-        s.espece = especes[static_cast<std::size_t>(entier(0, nbEsp - 1))];
-        s.id = i + 2;
+        const char* const espece = especes[static_cast<std::size_t>(entier(0, nbEsp - 1))];
+        std::vector<double> valeurs;
         const bool sansValeur = chance(partSansValeur);
         for (int j = 0; j < nbCar; ++j) {
             double v;
@@ -94,10 +95,10 @@ CasGenere Generer(std::uint32_t graine) {
                 v = entier(-1, etendue);  // exactly -1 now and then: unknown
                 if (v == 0 && chance(0.3)) v = -0.0;
             }
-            s.caracteres.push_back(v);
+            valeurs.push_back(v);
         }
-        if (chance(partCourts)) s.caracteres.resize(static_cast<std::size_t>(entier(0, nbCar)));
-        c.table.push_back(std::move(s));
+        if (chance(partCourts)) valeurs.resize(static_cast<std::size_t>(entier(0, nbCar)));
+        c.table.Ajouter(espece, valeurs, i + 2);
     }
 
     static const double ecartsPossibles[] = {0, 0.1, 0.1, 0.2, 0.3, 0.5, 1, 2, 1e-9};
@@ -202,7 +203,7 @@ TEST(ConstructionDifferentielle, ValeursAuPlusGrandDouble) {
             if (!(gauche < droite)) continue;
             CasGenere c;
             for (int i = 0; i < 10; ++i)
-                c.table.push_back(TSpecimen{i < 7 ? "A a" : "B b", {i < 7 ? gauche : droite, 0, 0}, i + 2});
+                c.table.Ajouter(i < 7 ? "A a" : "B b", {i < 7 ? gauche : droite, 0, 0}, i + 2);
             c.ecarts = {0.1, 0.1, 0.1};
             c.caracteres = {0, 1, 2};
             c.nombreNoms = 3;
@@ -213,10 +214,13 @@ TEST(ConstructionDifferentielle, ValeursAuPlusGrandDouble) {
     for (int graine = 1; graine <= nombreDeTables / 8; ++graine) {
         CasGenere c = Generer(static_cast<std::uint32_t>(graine));
         static const double extremes[] = {M, -M, std::nextafter(M, 0), -std::nextafter(M, 0)};
-        for (TSpecimen& s : c.table)
-            for (double& v : s.caracteres)
+        for (std::size_t i = 0; i < c.table.size(); ++i) {
+            std::vector<double> valeurs(c.table[i].caracteres.begin(), c.table[i].caracteres.end());
+            for (double& v : valeurs)
                 if (v != -1 && std::uniform_int_distribution<int>(0, 5)(gen) == 0)
                     v = extremes[std::uniform_int_distribution<int>(0, 3)(gen)];
+            c.table.RemplacerValeurs(i, valeurs);
+        }
         cas.push_back(std::move(c));
     }
     int ecarts = 0, arbres = 0;

@@ -10,12 +10,15 @@
 #include <functional>
 #include <optional>
 
+#include "dataset/table_specimens.h"
 #include "commun/erreurs.h"
 #include "dataset/caracteres.h"
 #include "tree/arbre_essai.h"
 
 namespace morvane::tree {
 namespace {
+
+using dataset::TableSpecimens;
 
 using namespace essai;
 
@@ -282,7 +285,7 @@ TEST(Construction, Erreurs) {
 // cut but the two extreme ones leaves both sides more mixed, and of the two extreme
 // ones (equally good) the first is kept, so each test sends the smallest value alone
 // to Gauche and the tree is a chain along Droite.
-std::vector<TSpecimen> Alternance(int n) {
+TableSpecimens Alternance(int n) {
     std::vector<Ligne> lignes;
     for (int i = 0; i < n; ++i) lignes.push_back({i % 2 == 0 ? "A" : "B", {static_cast<double>(i)}});
     return Table(lignes);
@@ -364,8 +367,8 @@ TEST(Construction, ChainesProfondesSansDebordement) {
 TEST(Construction, CentMilleSpecimensMesuresIdentiques) {
     // Two species, one value: no threshold leaves Droite non-empty, so one leaf (A, twice
     // as many), after a full search over 100,000 measured specimens.
-    std::vector<TSpecimen> t(100'000);
-    for (std::size_t i = 0; i < t.size(); ++i) t[i] = TSpecimen{i % 3 == 0 ? "B" : "A", {4.2, 7}, 0};
+    TableSpecimens t;
+    for (std::size_t i = 0; i < 100'000; ++i) t.Ajouter(i % 3 == 0 ? "B" : "A", {4.2, 7}, 0);
     const auto l = dataset::Liste(t);
     for (const Methode& m : Methodes()) {
         for (const bool regrouper : {true, false}) {
@@ -383,8 +386,8 @@ TEST(Construction, SpecimensIdentiques) {
         double valeur;
     } const cas[] = {{1'000, 4.2}, {100'000, X}};
     for (const auto& c : cas) {
-        std::vector<TSpecimen> t(static_cast<std::size_t>(c.n));
-        for (std::size_t i = 0; i < t.size(); ++i) t[i] = TSpecimen{i % 3 == 0 ? "B" : "A", {c.valeur}, 0};
+        TableSpecimens t;
+        for (int i = 0; i < c.n; ++i) t.Ajouter(i % 3 == 0 ? "B" : "A", {c.valeur}, 0);
         const auto l = dataset::Liste(t);
         for (const Methode& m : Methodes()) {
             SCOPED_TRACE(testing::Message() << m.nom << " " << c.n);

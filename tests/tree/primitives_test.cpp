@@ -1,4 +1,5 @@
 // Tree nodes, the species-count map and the split primitives.
+#include "dataset/table_specimens.h"
 #include "tree/primitives.h"
 
 #include <gtest/gtest.h>
@@ -14,11 +15,12 @@ namespace morvane::tree {
 namespace {
 
 using dataset::TSpecimen;
+using dataset::TableSpecimens;
 
-std::vector<TSpecimen> table(std::initializer_list<std::pair<const char*, std::vector<double>>> lignes) {
-    std::vector<TSpecimen> t;
+TableSpecimens table(std::initializer_list<std::pair<const char*, std::vector<double>>> lignes) {
+    TableSpecimens t;
     std::int32_t id = 2;
-    for (const auto& [espece, valeurs] : lignes) t.push_back(TSpecimen{espece, valeurs, id++});
+    for (const auto& [espece, valeurs] : lignes) t.Ajouter(espece, valeurs, id++);
     return t;
 }
 
@@ -110,9 +112,9 @@ TEST(FreeArbre, ContratEtArbreProfond) {
 
 TEST(HasCaractereConnu, Cas) {
     EXPECT_FALSE(HasCaractereConnu({}));
-    EXPECT_FALSE(HasCaractereConnu({-1, -1}));
-    EXPECT_TRUE(HasCaractereConnu({-1, 0}));
-    EXPECT_TRUE(HasCaractereConnu({-2}));
+    EXPECT_FALSE(HasCaractereConnu(std::vector<double>{-1, -1}));
+    EXPECT_TRUE(HasCaractereConnu(std::vector<double>{-1, 0}));
+    EXPECT_TRUE(HasCaractereConnu(std::vector<double>{-2}));
 }
 
 TEST(SplitSpecimens, TroisVoiesEtAjout) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "dataset/table_specimens.h"
 #include "arbre_essai.h"
 #include "commun/erreurs.h"
 #include "support/pile.h"
@@ -51,7 +52,7 @@ std::vector<std::int32_t> Ids(const Repartition& r, std::size_t i) {
 // Right: sixteen of one species and eight singletons, Gini 0.54, entropy 1.92. The
 // specimen unknown on character 0 (id 29) follows the purer side, which the two
 // criteria see differently; the one with no value at all (id 30) the smaller side.
-std::vector<dataset::TSpecimen> TableCriteresOpposes() {
+dataset::TableSpecimens TableCriteresOpposes() {
     std::vector<Ligne> lignes = {{"A", {1, 1}}, {"B", {2, 1}}, {"C", {3, 1}}};
     for (int i = 0; i < 16; ++i) lignes.push_back({"D", {10, 1}});
     for (const char* e : {"E", "F", "G", "H", "I", "J", "K", "L"}) lignes.push_back({e, {11, 1}});
@@ -148,14 +149,14 @@ TEST(Repartition, ArbreVideEtFeuilleSeule) {
     const auto table = Table({{"A", {1}}, {"B", {X}}, {"A", {2}}});
     const auto l = dataset::Liste(table);
     EXPECT_TRUE(Repartir(nullptr, l, Methode::CART).noeuds.empty());
-    EXPECT_EQ(FeuilleDe(Repartir(nullptr, l, Methode::CART), {1}), -1);
+    EXPECT_EQ(FeuilleDe(Repartir(nullptr, l, Methode::CART), std::vector<double>{1}), -1);
 
     const PNoeud feuille = Feuille("A");
     const Repartition r = Repartir(feuille.get(), l, Methode::C45);
     ASSERT_EQ(r.noeuds.size(), 1u);
     EXPECT_EQ(Ids(r, 0), (std::vector<std::int32_t>{2, 4, 3}));  // the unmeasured one last
     EXPECT_EQ(r.noeuds[0].sansValeur, 1u);
-    EXPECT_EQ(FeuilleDe(r, {X}), 0);
+    EXPECT_EQ(FeuilleDe(r, std::vector<double>{X}), 0);
 }
 
 // A child the builders never leave out: what is sent there is dropped, not misfiled.
@@ -166,8 +167,8 @@ TEST(Repartition, EnfantManquant) {
     ASSERT_EQ(r.noeuds.size(), 2u);
     EXPECT_EQ(r.noeuds[0].droite, -1);
     EXPECT_EQ(Ids(r, 0), (std::vector<std::int32_t>{2}));
-    EXPECT_EQ(FeuilleDe(r, {9}), -1);
-    EXPECT_EQ(FeuilleDe(r, {1}), 1);
+    EXPECT_EQ(FeuilleDe(r, std::vector<double>{9}), -1);
+    EXPECT_EQ(FeuilleDe(r, std::vector<double>{1}), 1);
 }
 
 TEST(Repartition, CaractereTesteAuDelaDesValeurs) {
@@ -176,7 +177,7 @@ TEST(Repartition, CaractereTesteAuDelaDesValeurs) {
     EXPECT_EQ(essai::MessageDe<ErreurHorsLimites>([&] { Repartir(arbre.get(), dataset::Liste(table), Methode::CART); }),
               "Argument hors limites");
     const Repartition r = Repartir(arbre.get(), ListeSpecimens{&table[0]}, Methode::CART);
-    EXPECT_EQ(essai::MessageDe<ErreurHorsLimites>([&] { FeuilleDe(r, {1}); }), "Argument hors limites");
+    EXPECT_EQ(essai::MessageDe<ErreurHorsLimites>([&] { FeuilleDe(r, std::vector<double>{1}); }), "Argument hors limites");
 }
 
 // A chain of 1000 test nodes on a thread with a 256 KB stack: nothing recurses.
@@ -206,7 +207,7 @@ TEST(Repartition, ChaineDeMilleNiveauxSansRecursion) {
 // Seeded tables made for unknown values: blanks, unmeasured specimens, labels equal but
 // for case, few distinct values, and the builders' arguments.
 struct CasGenere {
-    std::vector<dataset::TSpecimen> table;
+    dataset::TableSpecimens table;
     std::vector<double> ecarts;
     bool regrouper;
 };
@@ -221,12 +222,11 @@ CasGenere Generer(std::uint32_t graine) {
     const double partInconnus = chance(0.2) ? 0.05 : 0.3, partSansValeur = chance(0.3) ? 0 : 0.1;
     const int etendue = entier(2, 12);
     for (int i = 0; i < n; ++i) {
-        dataset::TSpecimen s;
-        s.espece = etiquettes[entier(0, nbEsp - 1)];
-        s.id = i + 2;
+        const char* const espece = etiquettes[entier(0, nbEsp - 1)];
+        std::vector<double> valeurs;
         const bool sansValeur = chance(partSansValeur);
-        for (int j = 0; j < nbCar; ++j) s.caracteres.push_back(sansValeur || chance(partInconnus) ? X : entier(0, etendue) / 2.0);
-        c.table.push_back(std::move(s));
+        for (int j = 0; j < nbCar; ++j) valeurs.push_back(sansValeur || chance(partInconnus) ? X : entier(0, etendue) / 2.0);
+        c.table.Ajouter(espece, valeurs, i + 2);
     }
     static const double ecartsPossibles[] = {0, 0.1, 0.5, 1};
     for (int j = 0; j < nbCar; ++j) c.ecarts.push_back(ecartsPossibles[entier(0, 3)]);

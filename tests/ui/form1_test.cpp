@@ -514,7 +514,7 @@ TEST(TForm1, UneConstructionQuiEchoueGardeLaCle) {
     cliquer(w.form, "Button6");
     const QString cle = memo2(w);
     ASSERT_FALSE(cle.isEmpty());
-    w.ds.specimens[7].caracteres.resize(1);  // a specimen without the tested characters
+    w.ds.specimens[7].caracteres = w.ds.specimens[7].caracteres.first(1);  // a specimen without the tested characters
     for (const char* bouton : {"Button6", "Button3"}) {
         cliquer(w.form, bouton);
         EXPECT_EQ(memo2(w), cle) << bouton;

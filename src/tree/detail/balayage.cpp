@@ -128,7 +128,7 @@ Tris Recherche<Critere>::TrierRacine() {
         const std::size_t j = caracteres[c];
         Liste& t = tris.parCaractere[c];
         for (std::size_t i = 0; i < specimens.size(); ++i) {
-            const std::vector<double>& v = specimens[i]->caracteres;
+            const dataset::Valeurs v = specimens[i]->caracteres;
             if (j < v.size() && v[j] != Inconnu) t.push_back(static_cast<std::int32_t>(i));
         }
         std::sort(t.begin(), t.end(), [&](std::int32_t a, std::int32_t b) {
@@ -221,7 +221,7 @@ std::vector<std::int32_t> Recherche<Critere>::Caracteres(const Liste& noeud, Ate
     const std::size_t k = atelier.Localiser(m_especes, noeud);
     atelier.drapeaux.assign(k * dim, 0);
     for (const std::int32_t i : noeud) {
-        const std::vector<double>& c = specimens[static_cast<std::size_t>(i)]->caracteres;
+        const dataset::Valeurs c = specimens[static_cast<std::size_t>(i)]->caracteres;
         const auto s = static_cast<std::size_t>(m_especes.espece[static_cast<std::size_t>(i)]);
         char* d = &atelier.drapeaux[static_cast<std::size_t>(atelier.local[s]) * dim];
         for (std::size_t j = 0; j < dim; ++j)

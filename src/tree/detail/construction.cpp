@@ -148,7 +148,7 @@ private:
                 MaxCount = comptes[e];
                 r = e;
             }
-        return *m_especes.label[static_cast<std::size_t>(comptage.Especes()[r])];
+        return std::string(m_especes.label[static_cast<std::size_t>(comptage.Especes()[r])]);
     }
 
     const EspecesInternees& m_especes;

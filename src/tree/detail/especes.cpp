@@ -13,11 +13,11 @@ EspecesInternees::EspecesInternees(const dataset::ListeSpecimens& specimens)
     : specimens(specimens), espece(specimens.size()), aUneValeur(specimens.size()) {
     std::unordered_map<std::string_view, std::int32_t> ids;
     for (std::size_t i = 0; i < specimens.size(); ++i) {
-        const std::string& l = specimens[i]->espece;
+        const std::string_view l = specimens[i]->espece;
         const auto [it, nouveau] = ids.try_emplace(l, static_cast<std::int32_t>(hash.size()));
         if (nouveau) {
             hash.push_back(HashEspece(l));
-            label.push_back(&l);
+            label.push_back(l);
         }
         espece[i] = it->second;
         aUneValeur[i] = HasCaractereConnu(specimens[i]->caracteres);

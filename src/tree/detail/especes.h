@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dataset/specimen.h"
@@ -29,7 +30,7 @@ struct EspecesInternees {
     std::vector<std::int32_t> espece;        // species id of each specimen
     std::vector<char> aUneValeur;            // HasCaractereConnu of each specimen
     std::vector<std::uint32_t> hash;         // HashEspece of each species id
-    std::vector<const std::string*> label;   // the label of each species id
+    std::vector<std::string_view> label;     // the label of each species id
 };
 
 // The species of a list with their counts, in the walk order of a species-count map filled
