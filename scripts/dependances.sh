@@ -22,6 +22,9 @@ morvane_paquets_test=(clang-14 libclang-rt-14-dev  # the libFuzzer targets of fu
                       graphviz  # the exported DOT read by Graphviz
                       poppler-utils  # the text of the exported PDF read back (pdftotext)
                      )
+# Only bench/comparaison_sklearn.sh installs these, never ./run nor ./test.
+morvane_paquets_comparaison=(python3-sklearn  # the reference fit timed against the key command
+                            )
 
 # morvane_installer [test]: with "test", what ./test needs besides.
 morvane_installer() {

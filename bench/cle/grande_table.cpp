@@ -1,0 +1,118 @@
+// The key command on a large morphometric table: import speed, the whole command's time
+// and its peak resident memory against the file's size.
+//   cle-grande-table SPECIMENS [CARACTERES=40] [ESPECES=2000] [cart|c45] [groupes]
+// The command runs as a child process, so that its peak is its own.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/commande_import.h"
+#include "support/table_generee.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace morvane;
+using Horloge = std::chrono::steady_clock;
+
+double secondesDepuis(Horloge::time_point debut) {
+    return std::chrono::duration<double>(Horloge::now() - debut).count();
+}
+
+struct Execution {
+    int statut = -1;
+    double secondes = 0;
+    double pointeMo = 0;
+};
+
+// The key command, its text thrown away; the child's own peak from wait4.
+Execution lancer(std::vector<std::string> arguments) {
+    std::vector<char*> argv;
+    for (std::string& a : arguments) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    Execution e;
+    const auto debut = Horloge::now();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+        std::perror(argv[0]);
+        std::exit(1);
+    }
+    int statut = 0;
+    rusage u{};
+    ::wait4(pid, &statut, 0, &u);
+    e.secondes = secondesDepuis(debut);
+    posix_spawn_file_actions_destroy(&actions);
+    e.statut = WIFEXITED(statut) ? WEXITSTATUS(statut) : -1;
+    e.pointeMo = static_cast<double>(u.ru_maxrss) * 1024.0 / 1e6;  // ru_maxrss is in KiB
+    return e;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage : %s SPECIMENS [CARACTERES=40] [ESPECES=2000] [cart|c45] [groupes]\n", argv[0]);
+        return 1;
+    }
+    essai::ParametresTable p;
+    p.specimens = std::atoi(argv[1]);
+    p.caracteres = argc > 2 ? std::atoi(argv[2]) : 40;
+    p.especes = argc > 3 ? std::atoi(argv[3]) : 2000;
+    p.forme = essai::Forme::Morphometrie;
+    const std::string methode = argc > 4 ? argv[4] : "cart";
+    const bool groupes = argc > 5 && std::string(argv[5]) == "groupes";
+
+    const auto chemin =
+        std::filesystem::temp_directory_path() / ("morvane_cle_" + std::to_string(::getpid()) + ".csv");
+    {
+        std::ofstream f(chemin, std::ios::binary);
+        essai::EcrireTable(p, [&](std::string_view tranche) { f.write(tranche.data(), tranche.size()); });
+    }
+    const double fichierMo = static_cast<double>(std::filesystem::file_size(chemin)) / 1e6;
+    std::printf("table         %d spécimens × %d caractères, %d espèces : %.1f Mo\n", p.specimens, p.caracteres,
+                p.especes, fichierMo);
+
+    // The import command as the window runs it, the file already in the page cache: the
+    // best of three.
+    const text::Regional fr{",", "fr"};
+    double importS = 1e300;
+    for (int essai = 0; essai < 3; ++essai) {
+        dataset::Dataset ds;
+        const auto debut = Horloge::now();
+        const app::ResultatImportCommande r = app::ImporterFichier(ds, chemin.string(), fr);
+        importS = std::min(importS, secondesDepuis(debut));
+        if (!r.reussi) {
+            std::fprintf(stderr, "l'import échoue\n");
+            return 1;
+        }
+    }
+    std::printf("import        %.2f s, %.0f Mo/s\n", importS, fichierMo / importS);
+
+    std::vector<std::string> commande{MORVANE_CLI, "key", chemin.string(), "--method", methode};
+    if (!groupes) commande.emplace_back("--no-grouping");
+    const Execution e = lancer(commande);
+    std::filesystem::remove(chemin);
+    if (e.statut != 0) {
+        std::fprintf(stderr, "morvane-cli key finit avec le statut %d\n", e.statut);
+        return 1;
+    }
+    std::printf("clé %-4s      %.2f s (%s), la commande entière\n", methode.c_str(), e.secondes,
+                groupes ? "espèces regroupées" : "sans regroupement");
+    std::printf("pointe        %.1f Mo, %.2f × le fichier\n", e.pointeMo, e.pointeMo / fichierMo);
+    return 0;
+}
