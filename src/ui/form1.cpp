@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -21,15 +22,21 @@
 #include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTimer>
 #include <QUrl>
 #include <algorithm>
+#include <atomic>
+#include <exception>
 #include <optional>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "app/commande_import.h"
 #include "app/exportation.h"
@@ -217,6 +224,15 @@ TForm1::TForm1(dataset::Dataset& ds, BoitesDeDialogue& boites, text::Regional re
     m_recherche = new BarreRecherche(Memo2, this);
     m_recherche->setGeometry(664, 660, 774, 25);
 
+    BoutonAnnuler = bouton(this, "BoutonAnnuler", {664, 702, 80, 25}, app::TexteBoutonAnnuler);
+    LabelGeneration = etiquette(this, "LabelGeneration", {752, 702, 200, 25}, app::TexteGenerationEnCours);
+    BarreGeneration = creer<QProgressBar>(this, "BarreGeneration", {960, 704, 478, 21});
+    BarreGeneration->setRange(0, 0);  // how far the build has got is not known: a busy bar
+    BarreGeneration->setTextVisible(false);
+    for (QWidget* w : {static_cast<QWidget*>(BoutonAnnuler), static_cast<QWidget*>(LabelGeneration),
+                       static_cast<QWidget*>(BarreGeneration)})
+        w->hide();
+
     QWidget* const ordre[] = {Button1,
                               Memo1,
                               ComboBox1,
@@ -254,6 +270,7 @@ TForm1::TForm1(dataset::Dataset& ds, BoitesDeDialogue& boites, text::Regional re
     brancher(BoutonIdentifier, &TForm1::IdentifierClick);
     brancher(BoutonExporter, &TForm1::ExporterClick);
     brancher(BoutonImprimer, &TForm1::ImprimerClick);
+    brancher(BoutonAnnuler, &TForm1::AnnulerClick);
 
     raccourci(Button1, QKeySequence(Qt::CTRL | Qt::Key_O));
     raccourci(Button5, QKeySequence(Qt::CTRL | Qt::Key_S));
@@ -328,7 +345,9 @@ void TForm1::generer(app::Methode methode) {
     options.caracteresEquivalents = CheckBox2->isChecked();
     const int item = m_itemsRadioGroup1->checkedId();
     options.format = item < 0 ? std::nullopt : std::optional(static_cast<app::Format>(item));
-    const app::ResultatGeneration resultat = app::Generer(m_ds, options, m_regional.separateurDecimal);
+    const std::optional<app::GenerationFenetre> generation = genererHorsInterface(options);
+    if (!generation) return;
+    const app::ResultatGeneration& resultat = generation->resultat;
     if (resultat.cle) {
         m_cle = resultat.cle;
         m_rapport.reset();
@@ -338,9 +357,75 @@ void TForm1::generer(app::Methode methode) {
     if (!resultat.cle) return;
     // The report of the key just shown: its summary on the status line, and in the
     // report window when that is open.
-    m_rapport = std::make_shared<const analyse::RapportCle>(app::RapportDeCle(*m_cle, m_regional));
+    if (generation->erreurRapport) std::rethrow_exception(generation->erreurRapport);
+    m_rapport = generation->rapport;
     StatusLabel->setText(QString::fromStdString(analyse::ResumeRapport(*m_rapport)));
     if (m_formRapport && m_formRapport->isVisible()) m_formRapport->Afficher(*m_rapport, m_regional.separateurDecimal);
+}
+
+std::optional<app::GenerationFenetre> TForm1::genererHorsInterface(const app::OptionsGeneration& options) {
+    // Nothing else may start, nor change the table that the generation reads, until it
+    // ends; closing the window cancels it first.
+    QWidget* const bande[] = {BoutonAnnuler, LabelGeneration, BarreGeneration, StatusLabel};
+    std::vector<QPointer<QWidget>> bloques;
+    for (QWidget* c : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!c->isWindow() && c->isEnabled() && std::find(std::begin(bande), std::end(bande), c) == std::end(bande))
+            bloques.emplace_back(c);
+    const QPointer<QWidget> focus = QApplication::focusWidget();
+    for (QWidget* c : bloques) c->setEnabled(false);
+    QWidget* const fenetre = window();
+    fenetre->installEventFilter(this);
+    m_arretGeneration.emplace();
+
+    std::optional<app::GenerationFenetre> resultat;
+    std::exception_ptr erreur;
+    {
+        QEventLoop boucle;
+        QTimer::singleShot(app::DelaiIndicateurGeneration, &boucle, [this] {
+            LabelGeneration->setText(QString::fromUtf8(app::TexteGenerationEnCours));
+            BoutonAnnuler->setEnabled(true);
+            for (QWidget* w : {static_cast<QWidget*>(BoutonAnnuler), static_cast<QWidget*>(LabelGeneration),
+                               static_cast<QWidget*>(BarreGeneration)})
+                w->show();
+        });
+        std::atomic<bool> finie = false;
+        std::jthread travail([&, arret = m_arretGeneration->get_token()] {
+            try {
+                resultat = m_generation(m_ds, options, m_regional, arret);
+            } catch (...) {
+                erreur = std::current_exception();
+            }
+            finie = true;
+            QMetaObject::invokeMethod(&boucle, &QEventLoop::quit, Qt::QueuedConnection);
+        });
+        // The loop draws the window and takes "Annuler" until the generation has ended.
+        while (!finie) boucle.exec();
+    }
+
+    const bool annulee = m_arretGeneration->stop_requested();
+    m_arretGeneration.reset();
+    fenetre->removeEventFilter(this);
+    for (QWidget* w : {static_cast<QWidget*>(BoutonAnnuler), static_cast<QWidget*>(LabelGeneration),
+                       static_cast<QWidget*>(BarreGeneration)})
+        w->hide();
+    for (QWidget* c : bloques)
+        if (c) c->setEnabled(true);
+    if (focus) focus->setFocus();
+    if (std::exchange(m_fermerApresGeneration, false)) QTimer::singleShot(0, fenetre, &QWidget::close);
+    if (annulee) {
+        // Whatever the generation got to, the window stays as it was before it.
+        StatusLabel->setText(QString::fromUtf8(app::MessageGenerationAnnulee));
+        return std::nullopt;
+    }
+    if (erreur) std::rethrow_exception(erreur);
+    return resultat;
+}
+
+void TForm1::AnnulerClick() {
+    if (!m_arretGeneration) return;
+    m_arretGeneration->request_stop();
+    LabelGeneration->setText(QString::fromUtf8(app::TexteAnnulationEnCours));
+    BoutonAnnuler->setEnabled(false);
 }
 
 void TForm1::showArbre(const std::string& cle) {
@@ -445,6 +530,12 @@ bool TForm1::ComboBox1KeyPress(const QKeyEvent& Key) { return tapeUnCaractere(Ke
 bool TForm1::ComboBox2KeyPress(const QKeyEvent& Key) { return tapeUnCaractere(Key); }
 
 bool TForm1::eventFilter(QObject* objet, QEvent* evenement) {
+    if (evenement->type() == QEvent::Close && objet == window() && m_arretGeneration) {
+        m_fermerApresGeneration = true;
+        AnnulerClick();
+        evenement->ignore();
+        return true;
+    }
     // Filters are installed while the window is being built: a selector may not exist yet.
     const auto dans = [objet](const QComboBox* c) { return c && (objet == c || objet == c->lineEdit()); };
     if (evenement->type() == QEvent::KeyPress) {
@@ -508,6 +599,10 @@ bool TForm1::deposer(QEvent* evenement) {
     // Files are never dropped into a text as their names: one file opens, several are refused.
     const auto type = evenement->type();
     if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop) return false;
+    if (m_arretGeneration) {
+        evenement->ignore();
+        return true;
+    }
     auto* depot = static_cast<QDropEvent*>(evenement);
     if (!depot->mimeData() || !depot->mimeData()->hasUrls()) return false;
     const std::optional<QString> fichier = fichierGlisse(depot->mimeData());

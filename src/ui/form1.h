@@ -4,7 +4,10 @@
 #include <QPointer>
 #include <QRect>
 #include <QWidget>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <stop_token>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +15,7 @@
 #include "analyse/rapport.h"
 #include "app/cle_generee.h"
 #include "app/generation.h"
+#include "app/generation_fenetre.h"
 #include "app/sauvegarde.h"
 #include "dataset/dataset.h"
 #include "text/regional.h"
@@ -29,6 +33,7 @@ class QKeySequence;
 class QResizeEvent;
 class QLabel;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 class QRadioButton;
 
@@ -66,6 +71,12 @@ public:
     // The key of the last generation since the last import; null when there is none.
     const std::shared_ptr<const app::CleGeneree>& Cle() const { return m_cle; }
 
+    // What the generation buttons run off the interface thread (the tests put in a
+    // generation that waits for them).
+    using FonctionGeneration = std::function<app::GenerationFenetre(
+        const dataset::Dataset&, const app::OptionsGeneration&, const text::Regional&, std::stop_token)>;
+    void RemplacerGeneration(FonctionGeneration generation) { m_generation = std::move(generation); }
+
 public slots:
     void Button1Click();  // "Ouvrir un fichier CSV"
     void Button2Click();  // "Afficher l'intervalle"
@@ -76,6 +87,7 @@ public slots:
     void Button7Click();  // "Spécifier les seuils entre intervalles"
     void Button8Click();  // "Documentation"
     void RapportClick();     // "Rapport de la clé"
+    void AnnulerClick();     // "Annuler", while a generation runs
     void IdentifierClick();  // "Identifier un spécimen"
     void ExporterClick();    // "Exporter…"
     void ImprimerClick();    // "Imprimer…"
@@ -97,6 +109,9 @@ protected:
 
 private:
     void generer(app::Methode methode);
+    // The generation run by another thread while this one keeps the window drawn: the
+    // command still ends only when the generation has. Nothing when it was cancelled.
+    std::optional<app::GenerationFenetre> genererHorsInterface(const app::OptionsGeneration& options);
     void brancher(QPushButton* bouton, void (TForm1::*handler)());
     void raccourci(QPushButton* bouton, const QKeySequence& touches);
     bool deposer(QEvent* evenement);
@@ -114,6 +129,9 @@ private:
     std::shared_ptr<const analyse::RapportCle> m_rapport;  // the report of m_cle
     TFormRapport* m_formRapport = nullptr;                 // made on first showing
     std::string m_fichierTable;  // the file of the last import, named in the exports
+    FonctionGeneration m_generation = app::GenererPourLaFenetre;
+    std::optional<std::stop_source> m_arretGeneration;  // while a generation runs
+    bool m_fermerApresGeneration = false;
 
     QLabel* Label2 = nullptr;
     QPushButton* Button1 = nullptr;
@@ -141,6 +159,10 @@ private:
     QPushButton* BoutonImprimer = nullptr;
     QLabel* StatusLabel = nullptr;
     BarreRecherche* m_recherche = nullptr;  // Ctrl+F, in the band y 655-690 under the key
+    // A generation that runs longer than app::DelaiIndicateurGeneration, in the band y 700-730.
+    QPushButton* BoutonAnnuler = nullptr;
+    QLabel* LabelGeneration = nullptr;
+    QProgressBar* BarreGeneration = nullptr;
 };
 
 }  // namespace morvane::ui

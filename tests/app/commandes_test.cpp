@@ -11,6 +11,7 @@
 #include "app/cle_generee.h"
 #include "app/ecarts.h"
 #include "app/generation.h"
+#include "app/generation_fenetre.h"
 #include "app/intervalle.h"
 #include "app/rapport_erreur.h"
 #include "app/sauvegarde.h"
@@ -46,6 +47,28 @@ TEST(Generer, DixSpecimensSuffisentNeufNon) {
         o.format = std::nullopt;
         EXPECT_FALSE(Generer(tableDe(10), o, ",").texte);
     }
+}
+
+// The window's generation gives what Generer gives, with the key's report; asked to
+// stop, it gives nothing at all.
+TEST(GenererPourLaFenetre, CommeGenererAvecLeRapportOuRienSiArretee) {
+    const dataset::Dataset ds = tableDe(12);
+    const text::Regional fr = text::RegionalPour("fr_FR.UTF-8");
+    for (Methode m : {Methode::CART, Methode::C45}) {
+        OptionsGeneration o;
+        o.methode = m;
+        const GenerationFenetre g = GenererPourLaFenetre(ds, o, fr, {});
+        EXPECT_EQ(g.resultat.texte, Generer(ds, o, ",").texte);
+        ASSERT_TRUE(g.resultat.cle);
+        ASSERT_TRUE(g.rapport);
+        EXPECT_FALSE(g.erreurRapport);
+        std::stop_source arret;
+        arret.request_stop();
+        EXPECT_THROW(GenererPourLaFenetre(ds, o, fr, arret.get_token()), GenerationAnnulee);
+    }
+    const GenerationFenetre neuf = GenererPourLaFenetre(tableDe(9), {}, fr, {});
+    EXPECT_EQ(neuf.resultat.message, std::optional<std::string>(MessageTropPeuDeSpecimens));
+    EXPECT_FALSE(neuf.rapport);
 }
 
 TEST(Generer, GardeLaCleConstruite) {

@@ -217,12 +217,13 @@ TEST(TForm1, OrdreDeTabulation) {
             ordre.push_back(c->objectName());
         c = c->nextInFocusChain();
     } while (c != debut);
-    // The find bar's controls come after the key they search.
+    // The find bar's controls come after the key they search; "Annuler", shown only while
+    // a generation runs, last.
     EXPECT_EQ(ordre, (std::vector<QString>{"Button1", "Memo1", "ComboBox1", "ComboBox2", "Button2", "Memo2",
                                            "ChampRecherche", "BoutonPrecedent", "BoutonSuivant", "Button4",
                                            "Button5", "Button6", "CheckBox1", "Button3", "CheckBox2", "RadioGroup1_0",
                                            "RadioGroup1_1", "Button7", "Button8", "BoutonRapport", "BoutonIdentifier",
-                                           "BoutonExporter", "BoutonImprimer"}))
+                                           "BoutonExporter", "BoutonImprimer", "BoutonAnnuler"}))
         << "the specified order, then the controls added since";
 }
 
