@@ -18,7 +18,13 @@ GenerationFenetre GenererPourLaFenetre(const dataset::Dataset& ds, const Options
                                        const text::Regional& regional, std::stop_token arret) {
     verifier(arret);
     GenerationFenetre g;
-    g.resultat = Generer(ds, options, regional.separateurDecimal);
+    OptionsGeneration avecArret = options;
+    avecArret.construction.arret = arret;
+    try {
+        g.resultat = Generer(ds, avecArret, regional.separateurDecimal);
+    } catch (const tree::ConstructionAnnulee&) {
+        throw GenerationAnnulee();
+    }
     verifier(arret);
     if (g.resultat.cle) {
         try {

@@ -39,7 +39,8 @@ struct GenerationFenetre {
 };
 
 // Generer and the report. Throws GenerationAnnulee when `arret` is requested before the
-// end; the errors of Generer are thrown as they are.
+// end (the build itself stops within a tenth of a second or so); the errors of Generer
+// are thrown as they are. The build counts its progress where `options` says.
 GenerationFenetre GenererPourLaFenetre(const dataset::Dataset& ds, const OptionsGeneration& options,
                                        const text::Regional& regional, std::stop_token arret);
 

@@ -227,7 +227,7 @@ TForm1::TForm1(dataset::Dataset& ds, BoitesDeDialogue& boites, text::Regional re
     BoutonAnnuler = bouton(this, "BoutonAnnuler", {664, 702, 80, 25}, app::TexteBoutonAnnuler);
     LabelGeneration = etiquette(this, "LabelGeneration", {752, 702, 200, 25}, app::TexteGenerationEnCours);
     BarreGeneration = creer<QProgressBar>(this, "BarreGeneration", {960, 704, 478, 21});
-    BarreGeneration->setRange(0, 0);  // how far the build has got is not known: a busy bar
+    BarreGeneration->setRange(0, 0);  // busy until the build has counted its specimens
     BarreGeneration->setTextVisible(false);
     for (QWidget* w : {static_cast<QWidget*>(BoutonAnnuler), static_cast<QWidget*>(LabelGeneration),
                        static_cast<QWidget*>(BarreGeneration)})
@@ -388,10 +388,22 @@ std::optional<app::GenerationFenetre> TForm1::genererHorsInterface(const app::Op
                                static_cast<QWidget*>(BarreGeneration)})
                 w->show();
         });
+        // Once the build has counted its specimens, the bar says how many have reached a leaf.
+        app::OptionsGeneration suivie = options;
+        suivie.construction.progression = std::make_shared<tree::Progression>();
+        QTimer avancement;
+        connect(&avancement, &QTimer::timeout, this, [this, progression = suivie.construction.progression] {
+            const std::size_t total = progression->total;
+            if (total == 0) return;
+            BarreGeneration->setRange(0, 1000);
+            BarreGeneration->setValue(static_cast<int>(1000.0 * static_cast<double>(progression->places) /
+                                                       static_cast<double>(total)));
+        });
+        avancement.start(100);
         std::atomic<bool> finie = false;
         std::jthread travail([&, arret = m_arretGeneration->get_token()] {
             try {
-                resultat = m_generation(m_ds, options, m_regional, arret);
+                resultat = m_generation(m_ds, suivie, m_regional, arret);
             } catch (...) {
                 erreur = std::current_exception();
             }
@@ -408,6 +420,7 @@ std::optional<app::GenerationFenetre> TForm1::genererHorsInterface(const app::Op
     for (QWidget* w : {static_cast<QWidget*>(BoutonAnnuler), static_cast<QWidget*>(LabelGeneration),
                        static_cast<QWidget*>(BarreGeneration)})
         w->hide();
+    BarreGeneration->setRange(0, 0);
     for (QWidget* c : bloques)
         if (c) c->setEnabled(true);
     if (focus) focus->setFocus();

@@ -30,12 +30,14 @@ struct GenerationRetenue {
     std::atomic<bool> liberee = false;
     std::atomic<bool> lancee = false;
     std::atomic<bool> horsInterface = false;
+    std::atomic<bool> progressionSuivie = false;  // the window gave the build a progress count
     const std::thread::id interface = std::this_thread::get_id();
 
     TForm1::FonctionGeneration Fonction() {
         return [this](const dataset::Dataset& ds, const app::OptionsGeneration& o, const text::Regional& r,
                       std::stop_token arret) {
             horsInterface = std::this_thread::get_id() != interface;
+            progressionSuivie = o.construction.progression != nullptr;
             lancee = true;
             // Never for ever: a window that shows no band fails the test rather than hanging it.
             const auto limite = std::chrono::steady_clock::now() + 20s;
@@ -91,7 +93,7 @@ Bande bandePendantUneGenerationLongue(Fenetre& w, const char* bouton, bool& hors
     });
     cliquer(w.form, bouton);
     w.form.RemplacerGeneration(app::GenererPourLaFenetre);
-    horsInterface = retenue.horsInterface;
+    horsInterface = retenue.horsInterface && retenue.progressionSuivie;
     return pendant;
 }
 
@@ -112,7 +114,7 @@ TEST(GenerationLongue, LaBandeSousLaCleAvecAnnulerPuisLaMemeCle) {
 
     bool horsInterface = false;
     const Bande pendant = bandePendantUneGenerationLongue(w, "Button3", horsInterface);
-    EXPECT_TRUE(horsInterface);
+    EXPECT_TRUE(horsInterface) << "on another thread, its progress counted";
     EXPECT_TRUE(pendant.visible);
     EXPECT_EQ(pendant.texteAnnuler, QStringLiteral("Annuler"));
     EXPECT_EQ(pendant.texteLabel, QString::fromUtf8(app::TexteGenerationEnCours));
