@@ -35,7 +35,8 @@ trap 'rm -rf "$travail"' EXIT
 table="$travail/table.csv"
 "$build/generer-table" "$specimens" "$caracteres" "$especes" 1 --forme morphometrie > "$table"
 
-python3 - "$build/morvane-cli" "$table" <<'EOF'
+# Debian's own interpreter, which python3-sklearn installs into (another python3 may come first on PATH).
+/usr/bin/python3 - "$build/morvane-cli" "$table" <<'EOF'
 import subprocess, sys, time
 
 import numpy as np
@@ -46,7 +47,7 @@ cli, table = sys.argv[1], sys.argv[2]
 def cle(methode):
     # The whole command, as a user runs it; the text goes nowhere.
     debut = time.perf_counter()
-    subprocess.run([cli, "key", table, "--method", methode, "--no-grouping"], check=True,
+    subprocess.run([cli, "key", table, "--method", methode, "--no-grouping", "--decimal-separator", ","], check=True,
                    stdout=subprocess.DEVNULL)
     return time.perf_counter() - debut
 

@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
     }
     std::printf("import        %.2f s, %.0f Mo/s\n", importS, fichierMo / importS);
 
-    std::vector<std::string> commande{MORVANE_CLI, "key", chemin.string(), "--method", methode};
+    std::vector<std::string> commande{MORVANE_CLI, "key", chemin.string(), "--method", methode, "--decimal-separator", ","};
     if (!groupes) commande.emplace_back("--no-grouping");
     const Execution e = lancer(commande);
     std::filesystem::remove(chemin);
