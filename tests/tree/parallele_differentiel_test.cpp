@@ -2,6 +2,9 @@
 // whatever the thread count and whichever nodes go to the pool.
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 #include "support/table_generee.h"
 #include "tree/arbre_essai.h"
 #include "tree/table_importee.h"
@@ -11,43 +14,54 @@ namespace {
 
 using namespace essai;
 
-TEST(Parallele, MemeArbreQueSurUnFil) {
-    using morvane::essai::Forme;
-    const dataset::Dataset tables[] = {
-        TableImportee(Parametres(Forme::Aleatoire, 4000, 10, 60), 0.01),
-#if !defined(__SANITIZE_ADDRESS__)  // a quarter of an hour under the sanitizers
-        TableImportee(Parametres(Forme::Aleatoire, 20000, 20, 200), 0.01),
-#endif
-        TableImportee(Parametres(Forme::Egalites, 2000, 3, 1000), 0.1),
-        TableImportee(Parametres(Forme::Equilibree, 4000, 4, 1000), 0),
-        TableImportee(Parametres(Forme::Identiques, 2000, 3, 1000), 0.1),
-    };
-    for (const dataset::Dataset& ds : tables) {
-        const auto l = dataset::Liste(ds.specimens);
-        for (const Methode& m : Methodes()) {
-            for (const bool regrouper : {true, false}) {
-                SCOPED_TRACE(testing::Message() << m.nom << " " << l.size() << " regroupement " << regrouper);
-                OptionsConstruction un;
-                un.fils = 1;
-                const std::string attendu = Resultat([&] { return m.construire(l, 1000, regrouper, ds.minecarts, un); });
-                // With grouping, random values keep every species on both sides of every cut.
-                if (!regrouper) {
-                    EXPECT_EQ(attendu.find('T'), 0u);
-                }
-                for (const std::size_t fils : {2, 3}) {
-                    for (const std::size_t parTache : {1, 64, 2048}) {
-                        if (parTache == 1 && l.size() > 5000) continue;  // a task per node: long and no stronger
-                        OptionsConstruction o;
-                        o.fils = fils;
-                        o.specimensParTache = parTache;
-                        EXPECT_EQ(Resultat([&] { return m.construire(l, 1000, regrouper, ds.minecarts, o); }), attendu)
-                            << fils << " fils, " << parTache << " par tâche";
-                    }
+// One table a test, so that the tables build side by side on the machine's cores.
+struct CasParallele {
+    const char* nom;
+    morvane::essai::ParametresTable parametres;
+    double ecart;
+};
+
+void PrintTo(const CasParallele& cas, std::ostream* sortie) { *sortie << cas.nom; }
+
+class Parallele : public testing::TestWithParam<CasParallele> {};
+
+TEST_P(Parallele, MemeArbreQueSurUnFil) {
+    const dataset::Dataset ds = TableImportee(GetParam().parametres, GetParam().ecart);
+    const auto l = dataset::Liste(ds.specimens);
+    for (const Methode& m : Methodes()) {
+        for (const bool regrouper : {true, false}) {
+            SCOPED_TRACE(testing::Message() << m.nom << " " << l.size() << " regroupement " << regrouper);
+            OptionsConstruction un;
+            un.fils = 1;
+            const std::string attendu = Resultat([&] { return m.construire(l, 1000, regrouper, ds.minecarts, un); });
+            // With grouping, random values keep every species on both sides of every cut.
+            if (!regrouper) {
+                EXPECT_EQ(attendu.find('T'), 0u);
+            }
+            for (const std::size_t fils : {2, 3}) {
+                for (const std::size_t parTache : {1, 64, 2048}) {
+                    if (parTache == 1 && l.size() > 5000) continue;  // a task per node: long and no stronger
+                    OptionsConstruction o;
+                    o.fils = fils;
+                    o.specimensParTache = parTache;
+                    EXPECT_EQ(Resultat([&] { return m.construire(l, 1000, regrouper, ds.minecarts, o); }), attendu)
+                        << fils << " fils, " << parTache << " par tâche";
                 }
             }
         }
     }
 }
+
+using morvane::essai::Forme;
+INSTANTIATE_TEST_SUITE_P(Tables, Parallele,
+                         testing::Values(CasParallele{"Aleatoire4000", Parametres(Forme::Aleatoire, 4000, 10, 60), 0.01},
+#if !defined(__SANITIZE_ADDRESS__)  // a quarter of an hour under the sanitizers
+                                         CasParallele{"Aleatoire20000", Parametres(Forme::Aleatoire, 20000, 20, 200), 0.01},
+#endif
+                                         CasParallele{"Egalites", Parametres(Forme::Egalites, 2000, 3, 1000), 0.1},
+                                         CasParallele{"Equilibree", Parametres(Forme::Equilibree, 4000, 4, 1000), 0},
+                                         CasParallele{"Identiques", Parametres(Forme::Identiques, 2000, 3, 1000), 0.1}),
+                         [](const testing::TestParamInfo<CasParallele>& cas) { return std::string(cas.param.nom); });
 
 }  // namespace
 }  // namespace morvane::tree
