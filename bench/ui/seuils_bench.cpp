@@ -1,5 +1,5 @@
-// The thresholds dialog with many characters: showing it (the rows built) and saving
-// (every row read back), offscreen. Both should grow in step with the characters.
+// The thresholds dialog with many characters: showing it (the rows laid out, those in view
+// built) and saving (every row read back), offscreen. Both should grow in step with the characters.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>

@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QFontMetrics>
 #include <QShowEvent>
 #include <algorithm>
 #include <utility>
@@ -24,6 +26,10 @@ namespace {
 constexpr int HauteurBandeau = 73;
 constexpr int GaucheLignes = 50;
 constexpr int LargeurSaisie = 121;
+constexpr int Ecart = 75;  // from one row to the next
+
+int HautEtiquette(std::size_t i) { return 25 + Ecart * static_cast<int>(i); }
+int HautSaisie(std::size_t i) { return HautEtiquette(i) + 25; }
 
 QString nomLigne(const char* prefixe, std::size_t i) { return QString::fromLatin1(prefixe) + QString::number(i); }
 
@@ -73,53 +79,82 @@ TForm2::TForm2(dataset::Dataset& ds, BoitesDeDialogue& boites, std::string separ
     m_lignes->setObjectName(QStringLiteral("ScrollBox1Lignes"));
     ScrollBox1->setWidget(m_lignes);
     m_lignes->resize(ScrollBox1->viewport()->size());
+    connect(ScrollBox1->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { ConstruireLignesEnVue(); });
 }
 
 void TForm2::FormActivate() {
-    // The surface grows once, after the rows, so that the scroll area scrolls over
-    // them; also when a missing gap stops the rows, so that those built are reachable.
-    QSize surface = m_lignes->size();
-    struct Agrandir {
-        QWidget* lignes;
-        const QSize& surface;
-        ~Agrandir() { lignes->resize(surface); }
-    } agrandir{m_lignes, surface};
-    m_rangees.reserve(2 * m_ds.mesures.size());
-    m_saisies.reserve(m_ds.mesures.size());
-    int hauteurSaisie = -1;  // the same font for every row, so one measure
-    for (std::size_t i = 0; i < m_ds.mesures.size(); ++i) {
-        // Without a gap the row is not begun: the rows before it stay complete.
-        if (i >= m_ds.minecarts.size()) throw ErreurHorsLimites();
-        const int haut = 25 + 75 * static_cast<int>(i);
-
-        auto* l = new QLabel(m_lignes);
-        m_rangees.emplace_back(l);
-        l->setTextFormat(Qt::PlainText);
-        l->setText(QString::fromStdString(m_ds.mesures[i]));
-        l->setObjectName(nomLigne("l_", i));
-        l->move(GaucheLignes, haut);
-        l->adjustSize();
-        l->show();
-
-        auto* e = new QLineEdit(QString::fromStdString(text::TexteNombre(m_ds.minecarts[i], m_separateur)), m_lignes);
-        m_rangees.emplace_back(e);
-        e->setObjectName(nomLigne("e_", i));
-        if (hauteurSaisie < 0) hauteurSaisie = e->sizeHint().height();
-        e->setGeometry(GaucheLignes, haut + 25, LargeurSaisie, hauteurSaisie);
-        e->show();
-        m_saisies.push_back(e);
-
-        surface = surface.expandedTo(QSize(std::max(l->geometry().right(), e->geometry().right()) + GaucheLignes,
-                                           e->geometry().bottom() + 25));
+    // Without a gap a row is not laid out: the rows before it stay complete.
+    const std::size_t lignes = std::min(m_ds.mesures.size(), m_ds.minecarts.size());
+    m_rangees.resize(lignes);
+    if (lignes > 0) {
+        ConstruireLigne(0);  // measures the edit boxes' height
+        // The surface holds every row from the start, so that the scroll bar spans them all.
+        const QFontMetrics mesure(font());
+        int droite = m_rangees[0].saisie->geometry().right();
+        for (std::size_t i = 0; i < lignes; ++i)
+            droite = std::max(droite, GaucheLignes - 1 +
+                                          mesure.boundingRect(QString::fromStdString(m_ds.mesures[i])).width());
+        const int bas = HautSaisie(lignes - 1) + m_hauteurSaisie - 1;
+        m_lignes->resize(m_lignes->size().expandedTo(QSize(droite + GaucheLignes, bas + 25)));
+        ConstruireLignesEnVue();
     }
+    if (lignes < m_ds.mesures.size()) throw ErreurHorsLimites();
+}
+
+void TForm2::ConstruireLignesEnVue() {
+    if (m_rangees.empty()) return;
+    // A screen above and below the view as well, so that Tab always finds the next row built.
+    const int hauteurVue = ScrollBox1->viewport()->height();
+    const int defile = ScrollBox1->verticalScrollBar()->value();
+    const int haut = defile - hauteurVue;
+    const int bas = defile + 2 * hauteurVue;
+    const auto premiere = static_cast<std::size_t>(std::max(0, (haut - 50 - m_hauteurSaisie) / Ecart));
+    const auto derniere = std::min(m_rangees.size() - 1, static_cast<std::size_t>(std::max(0, (bas - 25) / Ecart)));
+    for (std::size_t i = premiere; i <= derniere; ++i)
+        if (!m_rangees[i].saisie) ConstruireLigne(i);
+}
+
+void TForm2::ConstruireLigne(std::size_t i) {
+    Rangee& r = m_rangees[i];
+    r.etiquette = std::make_unique<QLabel>(m_lignes);
+    r.etiquette->setTextFormat(Qt::PlainText);
+    r.etiquette->setText(QString::fromStdString(m_ds.mesures[i]));
+    r.etiquette->setObjectName(nomLigne("l_", i));
+    r.etiquette->move(GaucheLignes, HautEtiquette(i));
+    r.etiquette->adjustSize();
+    r.etiquette->show();
+
+    r.saisie = std::make_unique<QLineEdit>(TexteEcart(i), m_lignes);
+    QLineEdit* e = r.saisie.get();
+    e->setObjectName(nomLigne("e_", i));
+    if (m_hauteurSaisie < 0) m_hauteurSaisie = e->sizeHint().height();
+    e->setGeometry(GaucheLignes, HautSaisie(i), LargeurSaisie, m_hauteurSaisie);
+    // Rows are built in any order as the user scrolls; the tab order stays that of the characters.
+    QWidget* precedente = Button2;
+    for (std::size_t j = i; j-- > 0;)
+        if (m_rangees[j].saisie) {
+            precedente = m_rangees[j].saisie.get();
+            break;
+        }
+    QWidget::setTabOrder(precedente, e);
+    e->show();
+
+    const QRect ligne = r.etiquette->geometry().united(e->geometry());
+    m_lignes->resize(m_lignes->size().expandedTo(QSize(ligne.right() + GaucheLignes, ligne.bottom() + 25)));
+}
+
+QString TForm2::TexteEcart(std::size_t i) const {
+    return QString::fromStdString(text::TexteNombre(m_ds.minecarts[i], m_separateur));
 }
 
 void TForm2::Button1Click() {
     for (std::size_t i = 0; i < m_ds.mesures.size(); ++i) {
-        const QLineEdit* e = i < m_saisies.size() ? m_saisies[i] : nullptr;
-        if (!e || i >= m_ds.minecarts.size()) continue;
+        if (i >= m_rangees.size() || i >= m_ds.minecarts.size()) continue;
+        const QLineEdit* e = m_rangees[i].saisie.get();
+        // A row never built holds the text it was laid out with.
+        const QString texte = e ? e->text() : TexteEcart(i);
         // Not a number: this character keeps its former gap, silently.
-        if (const auto ecart = app::LireEcart(e->text().toStdString(), m_separateur)) m_ds.minecarts[i] = *ecart;
+        if (const auto ecart = app::LireEcart(texte.toStdString(), m_separateur)) m_ds.minecarts[i] = *ecart;
     }
     accept();
 }
@@ -128,7 +163,6 @@ void TForm2::Button2Click() { reject(); }
 
 void TForm2::FormClose() {
     // Destroyed now, not later, so that the next showing can reuse the names.
-    m_saisies.clear();
     m_rangees.clear();
     m_lignes->resize(ScrollBox1->viewport()->size());
 }

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,8 +12,6 @@
 #include "ui/boites_de_dialogue.h"
 
 class QFrame;
-class QLabel;
-class QLineEdit;
 class QPushButton;
 class QScrollArea;
 class QWidget;
@@ -26,7 +26,7 @@ public:
     TForm2(dataset::Dataset& ds, BoitesDeDialogue& boites, std::string separateur, QWidget* parent = nullptr);
 
 public slots:
-    void FormActivate();  // builds the rows "l_i", "e_i"
+    void FormActivate();  // lays out the rows "l_i", "e_i" and builds those in view
     void Button1Click();  // "Enregistrer"
     void Button2Click();  // "Annuler"
     void FormClose();     // destroys the rows
@@ -37,6 +37,11 @@ protected:
     void keyPressEvent(QKeyEvent* evenement) override;
 
 private:
+    // Builds the rows near the visible part of the scroll area that are not built yet.
+    void ConstruireLignesEnVue();
+    void ConstruireLigne(std::size_t i);
+    QString TexteEcart(std::size_t i) const;  // the gap of character i as a row shows it
+
     dataset::Dataset& m_ds;
     BoitesDeDialogue& m_boites;
     const std::string m_separateur;
@@ -47,11 +52,16 @@ private:
     QPushButton* Button2 = nullptr;
     QScrollArea* ScrollBox1 = nullptr;
     QWidget* m_lignes = nullptr;  // the scrolled surface that holds the rows
-    // The rows now shown, owned here so that closing destroys them at once.
-    std::vector<std::unique_ptr<QWidget>> m_rangees;
-    // Entry i: the edit box of character i, among m_rangees; kept so that saving
-    // costs one step a row rather than a search of every control by name.
-    std::vector<QLineEdit*> m_saisies;
+    // Row i of the characters laid out, built only once it comes near the view: a
+    // table of 100,000 characters would otherwise cost 200,000 controls at each
+    // showing. Owned here so that closing destroys them at once; saving reads a
+    // row never built as the text it would have shown.
+    struct Rangee {
+        std::unique_ptr<QLabel> etiquette;
+        std::unique_ptr<QLineEdit> saisie;
+    };
+    std::vector<Rangee> m_rangees;
+    int m_hauteurSaisie = -1;  // the same font for every row, so one measure
 };
 
 }  // namespace morvane::ui

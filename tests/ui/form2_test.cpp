@@ -40,6 +40,25 @@ int lignes(const QWidget& f) {
     return static_cast<int>(f.findChildren<QWidget*>(QRegularExpression(QStringLiteral("^[le]_\\d+$"))).size());
 }
 
+// Scrolls the rows until row i is in view, as the user would, and returns its edit box.
+QLineEdit* saisieEnVue(const TForm2& f, int i) {
+    auto* zone = f.findChild<QScrollArea*>(QStringLiteral("ScrollBox1"));
+    zone->verticalScrollBar()->setValue(50 + 75 * i - zone->viewport()->height() / 2);
+    return saisie(f, i);
+}
+
+// The edit boxes in the order Tab visits them, from Button1.
+std::vector<QString> ordreDeTabulation(const TForm2& f) {
+    std::vector<QString> ordre;
+    QWidget* debut = bouton(f, "Button1");
+    QWidget* w = debut;
+    do {
+        if (w->focusPolicy() & Qt::TabFocus) ordre.push_back(w->objectName());
+        w = w->nextInFocusChain();
+    } while (w != debut);
+    return ordre;
+}
+
 void taper(QWidget* cible, Qt::Key touche, const QString& texte = {}) {
     QKeyEvent appui(QEvent::KeyPress, touche, Qt::NoModifier, texte);
     QKeyEvent relache(QEvent::KeyRelease, touche, Qt::NoModifier, texte);
@@ -129,13 +148,13 @@ TEST(TForm2, BeaucoupDeCaracteresFontDefilerLaZone) {
     d.form.show();
     const auto* zone = d.form.findChild<QScrollArea*>(QStringLiteral("ScrollBox1"));
     EXPECT_GT(zone->verticalScrollBar()->maximum(), 0);
-    ASSERT_TRUE(saisie(d.form, 29));
+    ASSERT_TRUE(saisieEnVue(d.form, 29));
     EXPECT_TRUE(zone->widget()->rect().contains(saisie(d.form, 29)->geometry()));
     d.form.Button2Click();
 }
 
-// Many characters: every row is built, reachable by scrolling, and each one saved to
-// its own character, whatever its place.
+// Many characters: rows are built as they come into view, each reachable by scrolling,
+// and each one saved to its own character, whatever its place, built or not.
 TEST(TForm2, MilliersDeCaracteres) {
     constexpr int n = 3000;
     std::vector<std::string> noms;
@@ -144,22 +163,58 @@ TEST(TForm2, MilliersDeCaracteres) {
         noms.push_back("Caractère " + std::to_string(i));
         ecarts.push_back(0.5 + i);
     }
+    noms[2500] = std::string(300, 'W');  // wider than the view: the surface scrolls sideways
     Dialogue d(noms, ecarts);
     d.form.show();
-    EXPECT_EQ(lignes(d.form), 2 * n);
+    EXPECT_GT(lignes(d.form), 2 * 9) << "the first screen at least";
+    EXPECT_LT(lignes(d.form), 2 * 100) << "not every row";
     const auto* zone = d.form.findChild<QScrollArea*>(QStringLiteral("ScrollBox1"));
-    ASSERT_TRUE(saisie(d.form, n - 1));
+    EXPECT_GE(zone->widget()->height(), 50 + 75 * (n - 1) + 25) << "the scroll bar spans every row from the start";
+    EXPECT_GT(zone->horizontalScrollBar()->maximum(), 0);
+
+    ASSERT_TRUE(saisieEnVue(d.form, n - 1));
     EXPECT_EQ(saisie(d.form, n - 1)->pos(), QPoint(50, 50 + 75 * (n - 1)));
     EXPECT_EQ(etiquette(d.form, n - 1)->text(), QStringLiteral("Caractère 2999"));
+    EXPECT_EQ(etiquette(d.form, n - 1)->pos(), QPoint(50, 25 + 75 * (n - 1)));
     EXPECT_TRUE(zone->widget()->rect().contains(saisie(d.form, n - 1)->geometry()));
-    for (int i : {0, 1234, n - 1}) saisie(d.form, i)->setText(QString::number(i) + QStringLiteral(",25"));
-    saisie(d.form, 7)->setText(QStringLiteral("pas un nombre"));
+    ASSERT_TRUE(saisieEnVue(d.form, 2500));
+    EXPECT_TRUE(zone->widget()->rect().contains(etiquette(d.form, 2500)->geometry()));
+    for (int i : {0, 1234, n - 1}) saisieEnVue(d.form, i)->setText(QString::number(i) + QStringLiteral(",25"));
+    saisieEnVue(d.form, 7)->setText(QStringLiteral("pas un nombre"));
+    EXPECT_FALSE(saisie(d.form, 2000)) << "never in view, never built";
+
+    // Built out of order, the edit boxes still follow one another in character order.
+    std::vector<QString> ordre = ordreDeTabulation(d.form);
+    ASSERT_GE(ordre.size(), 3u);
+    EXPECT_EQ(ordre[0], QStringLiteral("Button1"));
+    EXPECT_EQ(ordre[1], QStringLiteral("Button2"));
+    for (std::size_t k = 3; k < ordre.size(); ++k)
+        EXPECT_LT(ordre[k - 1].mid(2).toInt(), ordre[k].mid(2).toInt()) << ordre[k - 1].toStdString();
+
     bouton(d.form, "Button1")->click();
     for (int i = 0; i < n; ++i) {
         const double attendu = i == 0 || i == 1234 || i == n - 1 ? i + 0.25 : 0.5 + i;
         ASSERT_EQ(d.ds.minecarts[static_cast<std::size_t>(i)], attendu) << i;
     }
     EXPECT_EQ(lignes(d.form), 0);
+}
+
+// Tab from row to row walks every character in order, far past the first screen.
+TEST(TForm2, TabulationParcourtToutesLesLignes) {
+    constexpr int n = 60;
+    Dialogue d(std::vector<std::string>(n, "x"), std::vector<double>(n, 0.1));
+    d.form.show();
+    QApplication::setActiveWindow(&d.form);
+    saisie(d.form, 0)->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), saisie(d.form, 0));
+    for (int i = 1; i < n; ++i) {
+        taper(QApplication::focusWidget(), Qt::Key_Tab, QStringLiteral("\t"));
+        ASSERT_TRUE(QApplication::focusWidget());
+        ASSERT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("e_%1").arg(i));
+    }
+    taper(QApplication::focusWidget(), Qt::Key_Tab, QStringLiteral("\t"));
+    EXPECT_EQ(QApplication::focusWidget(), bouton(d.form, "Button1"));
+    d.form.Button2Click();
 }
 
 TEST(TForm2, EnregistrerLitChaqueLigne) {
