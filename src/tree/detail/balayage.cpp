@@ -54,7 +54,7 @@ struct Recherche<Critere>::Noeud {
 template <class Critere>
 class Recherche<Critere>::Balayage {
 public:
-    explicit Balayage(const typename Critere::Tables& tables) : m_critere(tables) {}
+    explicit Balayage(const typename Critere::Tables& tables) : m_critere(tables), m_uneSerie(tailleCache) {}
 
     // Takes, in ascending order of threshold, each admissible cut of character idx better
     // than meilleurScore. `trie`: the node's specimens known on idx, ascending.
@@ -66,25 +66,59 @@ private:
         double v;
         std::int32_t p;  // the specimen's position in the node
     };
+    // A side as the first pass saw it: the count every species of it has (0 when they
+    // differ) and how many species it holds.
+    struct Cote1 {
+        std::int32_t commun;
+        std::size_t especes;
+    };
+    // An admissible cut of the first pass that may yet be the best: m_mesures[debut, fin)
+    // holds its threshold's group, m_mesures[0, fin) is Gauche.
+    struct Candidat {
+        std::size_t debut, fin;
+        double optimiste;
+        Cote1 gauche, droite;
+    };
+    struct Cache {
+        std::uint64_t cle = 0;  // 0: empty (a count is never 0)
+        double impurete = 0;
+    };
+    static constexpr std::size_t tailleCache = std::size_t{1} << 16;
 
-    void Preparer(const Noeud& noeud);
-    void Deplacer(const Noeud& noeud, std::int32_t p);
+    void PreparerComptes(const Noeud& noeud);
+    void PreparerPositions(const Noeud& noeud);
+    void AvancerJusqua(const Noeud& noeud, std::size_t fin);
+    double UneSerie(Cote1 cote, std::size_t taille);
     double ImpureteCote(const Noeud& noeud, Cote cote, std::size_t taille);
+    const std::vector<double>& Valeurs();
     double SeuilDuGroupe(std::size_t debut, std::size_t fin);
 
     Critere m_critere;
     std::vector<Mesure> m_mesures;
-    std::vector<double> m_valeurs;        // the node's values of the character, in node order, -1 included
+    std::vector<Candidat> m_candidats;
+    // The node and character of the sweep, for the values read only when needed.
+    const Recherche* m_recherche = nullptr;
+    const Noeud* m_noeud = nullptr;
+    std::size_t m_j = 0;
+    std::vector<double> m_valeurs;  // the node's values of the character, in node order, -1 included
+    bool m_valeursPretes = false;
     std::vector<double> m_valeursTriees;  // its known ones, sorted (for the threshold of a group of zeros)
     bool m_valeursTrieesPretes = false;
     std::vector<char> m_retire;  // by position: already on Gauche
-    // Per species: its first position on Gauche; Droite's positions in list order
+    // The second pass's sweep: m_mesures[0, m_avance) on Gauche. Per species: its first
+    // position on Gauche; Droite's positions in list order
     // (m_positions[m_debut[l], m_debut[l + 1])), m_curseur[l] past those that left.
+    std::size_t m_avance = 0;
+    bool m_positionsPretes = false;
     std::vector<std::int32_t> m_premierG, m_debut, m_curseur, m_positions, m_comptesDroite;
     std::int64_t m_especesDesDeuxCotes = 0;
     OrdreDeParcours m_parcours;
     std::vector<std::int32_t> m_apparition, m_ordre;
     std::vector<Serie> m_series;
+    // The impurity of a side whose species all have one count, by (count, species), one
+    // entry per slot: it depends on nothing else, and tie-heavy nodes score such sides
+    // over and over.
+    std::vector<Cache> m_uneSerie;
 };
 
 template <class Critere>
@@ -237,34 +271,45 @@ std::vector<std::int32_t> Recherche<Critere>::Caracteres(const Liste& noeud, Ate
     return resultat;
 }
 
+// Two passes. The first moves the counts alone and keeps, among the admissible cuts that
+// can beat the best of the earlier characters, those that can reach the worst score that
+// some cut of this character is sure of: the others score below one of its cuts, so none
+// of them is the first best. The second scores those exactly, in order, as one pass
+// would: a side whose species have one count from its cache, another by sweeping again,
+// with the positions the walk order needs, up to it.
 template <class Critere>
 void Recherche<Critere>::Balayage::Balayer(const Recherche& r, const Noeud& noeud, std::int32_t idx,
                                            const Liste& trie, double& meilleurScore, SplitCandidate& meilleur) {
     r.m_execution.VerifierArret();
     const auto j = static_cast<std::size_t>(idx);
     const dataset::ListeSpecimens& specimens = r.m_especes.specimens;
-    const std::size_t n = noeud.liste.size();
-    m_valeurs.resize(n);
-    for (std::size_t p = 0; p < n; ++p)
-        m_valeurs[p] = specimens[static_cast<std::size_t>(noeud.liste[p])]->caracteres[j];
+    m_recherche = &r;
+    m_noeud = &noeud;
+    m_j = j;
+    m_valeursPretes = m_valeursTrieesPretes = m_positionsPretes = false;
     m_mesures.clear();
     for (const std::int32_t i : trie)
         m_mesures.push_back({specimens[static_cast<std::size_t>(i)]->caracteres[j], r.m_pos[static_cast<std::size_t>(i)]});
     const std::size_t m = m_mesures.size();
     if (m < 2 || !(m_mesures.front().v < m_mesures.back().v)) return;  // one value: never a cut
 
-    Preparer(noeud);
-    m_valeursTrieesPretes = false;
+    PreparerComptes(noeud);
+    m_candidats.clear();
+    double assure = Critere::Depart;  // some admissible cut of the character scores at least as well
     // A stop request is looked at every so many specimens moved: a sweep over a million
     // specimens takes tens of milliseconds.
     constexpr std::size_t entreDeuxArrets = 1 << 14;
     std::size_t prochainArret = entreDeuxArrets;
+    const ComptesDesCotes& comptes = m_critere.Comptes();
     for (std::size_t i = 0; i < m;) {
         const double seuil = m_mesures[i].v;
         const std::size_t debutGroupe = i;
         // Equal values give the same cut, which never replaces an equal best: one candidate.
-        do Deplacer(noeud, m_mesures[i++].p);
-        while (i < m && m_mesures[i].v == seuil);
+        do {
+            const auto l = static_cast<std::size_t>(noeud.lp[static_cast<std::size_t>(m_mesures[i++].p)]);
+            const auto [g, d] = m_critere.Deplacer(l);
+            m_especesDesDeuxCotes += (d - 1 > 0) - (g > 0);  // on both sides before: g > 0 (d > 0 holds)
+        } while (i < m && m_mesures[i].v == seuil);
         if (i >= prochainArret) {
             r.m_execution.VerifierArret();
             prochainArret = i + entreDeuxArrets;
@@ -274,23 +319,50 @@ void Recherche<Critere>::Balayage::Balayer(const Recherche& r, const Noeud& noeu
         if (j >= r.m_regles.ecarts.size()) throw ErreurHorsLimites();
         if (!IsEcartRespecteEntreLesCotes(seuil, m_mesures[i].v, r.m_regles.ecarts[j])) continue;
         const std::size_t g = i, d = m - i;
-        if (!Critere::PeutGagner(m_critere.Borne(g, d), meilleurScore)) continue;
-        const double score =
-            m_critere.Score(ImpureteCote(noeud, Cote::Gauche, g), ImpureteCote(noeud, Cote::Droite, d), g, d);
+        const Encadrement e = m_critere.Encadrer(g, d);
+        if (!Critere::PeutGagner(e.optimiste, meilleurScore) || Critere::EstMeilleur(assure, e.optimiste)) continue;
+        if (Critere::EstMeilleur(e.pessimiste, assure)) assure = e.pessimiste;
+        m_candidats.push_back({debutGroupe, i, e.optimiste,
+                               {comptes.CompteCommun(Cote::Gauche, g), comptes.Especes(Cote::Gauche)},
+                               {comptes.CompteCommun(Cote::Droite, d), comptes.Especes(Cote::Droite)}});
+    }
+
+    for (const Candidat& c : m_candidats) {
+        if (Critere::EstMeilleur(assure, c.optimiste) || !Critere::PeutGagner(c.optimiste, meilleurScore)) continue;
+        const std::size_t g = c.fin, d = m - c.fin;
+        double impureteG, impureteD;
+        if (c.gauche.commun && c.droite.commun) {
+            impureteG = UneSerie(c.gauche, g);
+            impureteD = UneSerie(c.droite, d);
+        } else {
+            AvancerJusqua(noeud, c.fin);
+            impureteG = ImpureteCote(noeud, Cote::Gauche, g);
+            impureteD = ImpureteCote(noeud, Cote::Droite, d);
+        }
+        const double score = m_critere.Score(impureteG, impureteD, g, d);
         if (!Critere::EstMeilleur(score, meilleurScore)) continue;
         meilleurScore = score;
         meilleur.IndexCaractere = idx;
-        meilleur.Seuil = SeuilDuGroupe(debutGroupe, i);
+        meilleur.Seuil = SeuilDuGroupe(c.debut, c.fin);
     }
 }
 
-// Every known specimen on Droite, Gauche empty; per species, Droite's positions in list
-// order, so that its first one is known as specimens leave.
+// Every known specimen on Droite, Gauche empty: the counts alone.
 template <class Critere>
-void Recherche<Critere>::Balayage::Preparer(const Noeud& noeud) {
-    const std::size_t k = noeud.k, n = noeud.liste.size();
-    m_comptesDroite.assign(k, 0);
+void Recherche<Critere>::Balayage::PreparerComptes(const Noeud& noeud) {
+    m_comptesDroite.assign(noeud.k, 0);
     for (const Mesure& x : m_mesures) ++m_comptesDroite[static_cast<std::size_t>(noeud.lp[static_cast<std::size_t>(x.p)])];
+    m_critere.Preparer(noeud.constantes, m_comptesDroite);
+    m_especesDesDeuxCotes = 0;
+}
+
+// The second pass's sweep from its start: the counts again, and per species Droite's
+// positions in list order, so that its first one is known as specimens leave.
+template <class Critere>
+void Recherche<Critere>::Balayage::PreparerPositions(const Noeud& noeud) {
+    PreparerComptes(noeud);
+    const std::size_t k = noeud.k, n = noeud.liste.size();
+    const std::vector<double>& valeurs = Valeurs();
     m_premierG.assign(k, std::numeric_limits<std::int32_t>::max());
     m_debut.resize(k + 1);
     m_debut[0] = 0;
@@ -300,29 +372,45 @@ void Recherche<Critere>::Balayage::Preparer(const Noeud& noeud) {
     m_retire.resize(n);
     for (std::size_t p = 0; p < n; ++p) {
         m_retire[p] = 0;
-        if (m_valeurs[p] == Inconnu) continue;
+        if (valeurs[p] == Inconnu) continue;
         const auto l = static_cast<std::size_t>(noeud.lp[p]);
         m_positions[static_cast<std::size_t>(m_debut[l] + m_curseur[l]++)] = static_cast<std::int32_t>(p);
     }
     std::fill(m_curseur.begin(), m_curseur.end(), 0);
-    m_critere.Preparer(noeud.constantes, m_comptesDroite);
-    m_especesDesDeuxCotes = 0;
+    m_avance = 0;
+    m_positionsPretes = true;
 }
 
-// Moves the specimen at position p from Droite to Gauche, every running quantity in O(1)
-// (amortised for Droite's first position).
+// Moves the specimens of m_mesures[m_avance, fin) from Droite to Gauche, every running
+// quantity in O(1) (amortised for Droite's first position).
 template <class Critere>
-void Recherche<Critere>::Balayage::Deplacer(const Noeud& noeud, std::int32_t p) {
-    const auto pos = static_cast<std::size_t>(p);
-    const auto l = static_cast<std::size_t>(noeud.lp[pos]);
-    const auto [g, d] = m_critere.Deplacer(l);
-    m_especesDesDeuxCotes += (d - 1 > 0) - (g > 0);  // on both sides before: g > 0 (d > 0 holds)
-    m_premierG[l] = std::min(m_premierG[l], p);
-    m_retire[pos] = 1;
-    const std::int32_t total = m_debut[l + 1] - m_debut[l];
-    while (m_curseur[l] < total &&
-           m_retire[static_cast<std::size_t>(m_positions[static_cast<std::size_t>(m_debut[l] + m_curseur[l])])])
-        ++m_curseur[l];
+void Recherche<Critere>::Balayage::AvancerJusqua(const Noeud& noeud, std::size_t fin) {
+    if (!m_positionsPretes) PreparerPositions(noeud);
+    for (; m_avance < fin; ++m_avance) {
+        const std::int32_t p = m_mesures[m_avance].p;
+        const auto pos = static_cast<std::size_t>(p);
+        const auto l = static_cast<std::size_t>(noeud.lp[pos]);
+        m_critere.Deplacer(l);
+        m_premierG[l] = std::min(m_premierG[l], p);
+        m_retire[pos] = 1;
+        const std::int32_t total = m_debut[l + 1] - m_debut[l];
+        while (m_curseur[l] < total &&
+               m_retire[static_cast<std::size_t>(m_positions[static_cast<std::size_t>(m_debut[l] + m_curseur[l])])])
+            ++m_curseur[l];
+    }
+}
+
+// The impurity of a side whose `especes` species all have the count `commun`.
+template <class Critere>
+double Recherche<Critere>::Balayage::UneSerie(Cote1 cote, std::size_t taille) {
+    const std::uint64_t cle = static_cast<std::uint64_t>(cote.commun) << 32 | cote.especes;  // both below 2^31
+    // Consecutive species counts of one count in consecutive slots: sweeps walk them so.
+    Cache& c = m_uneSerie[(cote.especes + static_cast<std::uint64_t>(cote.commun) * 0x9E3779B1u) & (tailleCache - 1)];
+    if (c.cle != cle) {
+        const Serie une{cote.commun, cote.especes};
+        c = {cle, Critere::Impurete(std::span<const Serie>(&une, 1), taille)};
+    }
+    return c.impurete;
 }
 
 // The impurity of one side, its terms in the walk order of a map filled in the side's own
@@ -332,10 +420,8 @@ void Recherche<Critere>::Balayage::Deplacer(const Noeud& noeud, std::int32_t p) 
 template <class Critere>
 double Recherche<Critere>::Balayage::ImpureteCote(const Noeud& noeud, Cote cote, std::size_t taille) {
     const ComptesDesCotes& comptes = m_critere.Comptes();
-    if (const std::int32_t commun = comptes.CompteCommun(cote, taille)) {
-        const Serie une{commun, comptes.Especes(cote)};
-        return Critere::Impurete(std::span<const Serie>(&une, 1), taille);
-    }
+    if (const std::int32_t commun = comptes.CompteCommun(cote, taille))
+        return UneSerie({commun, comptes.Especes(cote)}, taille);
     m_apparition.clear();
     for (std::size_t l = 0; l < noeud.k; ++l)
         if (comptes.Compte(cote, l) > 0) m_apparition.push_back(static_cast<std::int32_t>(l));
@@ -357,6 +443,20 @@ double Recherche<Critere>::Balayage::ImpureteCote(const Noeud& noeud, Cote cote,
     return Critere::Impurete(std::span<const Serie>(m_series), taille);
 }
 
+// The node's values of the character, read once, when first needed.
+template <class Critere>
+const std::vector<double>& Recherche<Critere>::Balayage::Valeurs() {
+    if (!m_valeursPretes) {
+        const dataset::ListeSpecimens& specimens = m_recherche->m_especes.specimens;
+        const Liste& liste = m_noeud->liste;
+        m_valeurs.resize(liste.size());
+        for (std::size_t p = 0; p < liste.size(); ++p)
+            m_valeurs[p] = specimens[static_cast<std::size_t>(liste[p])]->caracteres[m_j];
+        m_valeursPretes = true;
+    }
+    return m_valeurs;
+}
+
 // The threshold of a group of equal values: its first value in the ascending sort of the
 // node's known values. Equal values are one double, except 0 and -0, which compare equal:
 // which of them comes first is up to that sort, done here only for such a group.
@@ -369,7 +469,7 @@ double Recherche<Critere>::Balayage::SeuilDuGroupe(std::size_t debut, std::size_
     if (!melange) return v;
     if (!m_valeursTrieesPretes) {
         m_valeursTriees.clear();
-        for (const double x : m_valeurs)
+        for (const double x : Valeurs())
             if (x != Inconnu) m_valeursTriees.push_back(x);
         std::sort(m_valeursTriees.begin(), m_valeursTriees.end());
         m_valeursTrieesPretes = true;

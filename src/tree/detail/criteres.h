@@ -124,6 +124,11 @@ inline constexpr double u = 0x1p-53;
 
 enum class Cote { Gauche, Droite };
 
+// Where a cut's exact score lies: no better than `optimiste`, no worse than `pessimiste`.
+struct Encadrement {
+    double optimiste, pessimiste;
+};
+
 // Counts per species on each side; per side, how many species it holds and the sum of their
 // squared counts.
 class ComptesDesCotes {
@@ -201,12 +206,14 @@ public:
 
     const ComptesDesCotes& Comptes() const { return m_comptes; }
 
-    // At most the exact score of the current cut: the score's formula (a rounded product,
-    // sum and quotient, each monotone) applied to a lower bound of each side's impurity.
-    double Borne(std::size_t tailleG, std::size_t tailleD) const {
-        return GiniPondere(BorneCote(m_comptes.Carres(Cote::Gauche), tailleG, m_comptes.Especes(Cote::Gauche)),
-                           BorneCote(m_comptes.Carres(Cote::Droite), tailleD, m_comptes.Especes(Cote::Droite)),
-                           tailleG, tailleD);
+    // The exact score of the current cut lies between these two, the first on the winning
+    // side: the score's formula (a rounded product, sum and quotient, each monotone)
+    // applied to a bound of each side's impurity.
+    Encadrement Encadrer(std::size_t tailleG, std::size_t tailleD) const {
+        const double g = Approchee(m_comptes.Carres(Cote::Gauche), tailleG);
+        const double d = Approchee(m_comptes.Carres(Cote::Droite), tailleD);
+        const double mG = Marge(m_comptes.Especes(Cote::Gauche)), mD = Marge(m_comptes.Especes(Cote::Droite));
+        return {GiniPondere(g - mG, d - mD, tailleG, tailleD), GiniPondere(g + mG, d + mD, tailleG, tailleD)};
     }
     static bool PeutGagner(double borne, double meilleur) { return borne < meilleur; }
 
@@ -215,19 +222,22 @@ public:
     }
 
 private:
-    // Below the rounded Gini of a side of n specimens and k species whose squared counts
-    // sum to `carres`. Exactly, Gini = 1 - S, S = carres / n^2 <= 1. Rounded: each term
-    // (c / n)^2 carries the quotient's error twice and the square's once, e = 3u, so
-    // x = (k + 2) u and |S' - S| <= x + x^2; 1 - S' is rounded once more, within u since
-    // 0 <= 1 - S' <= 1: |Gini' - Gini| <= (k + 3) u + ((k + 2) u)^2.
-    // The bound: carres and n^2 < 2^62 are exact in a long double, the quotient and the
-    // difference within 2^-64 each, the conversion to double within u, and subtracting the
-    // margin rounds up by at most u. A margin of (k + 5) u + 2^-63 + ((k + 2) u)^2 suffices.
-    static double BorneCote(std::int64_t carres, std::size_t n, std::size_t k) {
+    // The rounded Gini of a side of n specimens and k species whose squared counts sum to
+    // `carres` lies within Marge(k) of Approchee. Exactly, Gini = 1 - S, S = carres / n^2
+    // <= 1. Rounded: each term (c / n)^2 carries the quotient's error twice and the square's
+    // once, e = 3u, so x = (k + 2) u and |S' - S| <= x + x^2; 1 - S' is rounded once more,
+    // within u since 0 <= 1 - S' <= 1: |Gini' - Gini| <= (k + 3) u + ((k + 2) u)^2.
+    // Approchee: carres and n^2 < 2^62 are exact in a long double, the quotient and the
+    // difference within 2^-64 each, the conversion to double within u; adding or
+    // subtracting the margin rounds toward Approchee by at most u. A margin of
+    // (k + 5) u + 2^-63 + ((k + 2) u)^2 suffices.
+    static double Approchee(std::int64_t carres, std::size_t n) {
         const long double t = static_cast<long double>(n);
-        const long double exacte = 1.0L - static_cast<long double>(carres) / (t * t);
+        return static_cast<double>(1.0L - static_cast<long double>(carres) / (t * t));
+    }
+    static double Marge(std::size_t k) {
         const double x = static_cast<double>(k + 2) * u;
-        return static_cast<double>(exacte) - (static_cast<double>(k + 6) * u + x * x);
+        return static_cast<double>(k + 6) * u + x * x;
     }
 
     ComptesDesCotes m_comptes;
@@ -294,14 +304,18 @@ public:
 
     const ComptesDesCotes& Comptes() const { return m_comptes; }
 
-    // At least the exact score of the current cut: the score's formula (rounded operations,
-    // each monotone: the gain falls as a side's entropy rises, the ratio rises with the gain)
-    // applied to a lower bound of each side's entropy.
-    double Borne(std::size_t tailleG, std::size_t tailleD) const {
-        const double gain =
-            GainDe(m_noeud->entropie, BorneCote(m_cLnCG, tailleG, m_comptes.Especes(Cote::Gauche)),
-                   BorneCote(m_cLnCD, tailleD, m_comptes.Especes(Cote::Droite)), m_noeud->n, tailleG, tailleD);
-        return RatioDe(gain, m_noeud->termes[tailleG], m_noeud->termes[tailleD]);
+    // The exact score of the current cut lies between these two, the first on the winning
+    // side: the score's formula (rounded operations, each monotone: the gain falls as a
+    // side's entropy rises, the ratio rises with the gain) applied to a bound of each
+    // side's entropy.
+    Encadrement Encadrer(std::size_t tailleG, std::size_t tailleD) const {
+        const double g = Approchee(m_cLnCG, tailleG), d = Approchee(m_cLnCD, tailleD);
+        const double mG = Marge(g, m_comptes.Especes(Cote::Gauche)), mD = Marge(d, m_comptes.Especes(Cote::Droite));
+        const auto ratio = [&](double entropieG, double entropieD) {
+            return RatioDe(GainDe(m_noeud->entropie, entropieG, entropieD, m_noeud->n, tailleG, tailleD),
+                           m_noeud->termes[tailleG], m_noeud->termes[tailleD]);
+        };
+        return {ratio(g - mG, d - mD), ratio(g + mG, d + mD)};
     }
     static bool PeutGagner(double borne, double meilleur) { return borne > meilleur; }
 
@@ -311,23 +325,25 @@ public:
     }
 
 private:
-    // Below the rounded entropy (bits) of a side of n specimens and k species whose c ln c
-    // sum to cLnC. Exactly, H = sum of h_i, h_i = -p_i log2 p_i, p_i = c_i / n. Rounded:
-    // p_i is within u relatively, so ln p_i within u absolutely; log (glibc, under one ulp)
-    // adds 2u relatively, the product u, log(2) 2u and the quotient u: each term is within
-    // 7u h_i + u p_i / ln 2. Subtracted with k - 1 roundings, x = (k + 6) u:
-    // |H' - H| <= (x + x^2) H + 1.45 u + x^2 (the p_i sum to 1).
-    // The bound: the k truncated c ln c (2^-64 each, over n >= k), their long double
-    // rounding and the logarithms leave the nats within 2^-56.5 (ln n < 21.5), the bits
-    // within u / 8; the conversion to double adds u H, subtracting the margin M rounds up by
-    // at most u (H + M). M = (k + 9) u H + 2u + x^2 (H + 1) suffices.
-    double BorneCote(__int128 cLnC, std::size_t n, std::size_t k) const {
+    // The rounded entropy (bits) of a side of n specimens and k species whose c ln c sum to
+    // cLnC lies within Marge(h, k) of h = Approchee. Exactly, H = sum of h_i,
+    // h_i = -p_i log2 p_i, p_i = c_i / n. Rounded: p_i is within u relatively, so ln p_i
+    // within u absolutely; log (glibc, under one ulp) adds 2u relatively, the product u,
+    // log(2) 2u and the quotient u: each term is within 7u h_i + u p_i / ln 2. Subtracted
+    // with k - 1 roundings, x = (k + 6) u: |H' - H| <= (x + x^2) H + 1.45 u + x^2 (the p_i
+    // sum to 1). Approchee: the k truncated c ln c (2^-64 each, over n >= k), their long
+    // double rounding and the logarithms leave the nats within 2^-56.5 (ln n < 21.5), the
+    // bits within u / 8; the conversion to double adds u H; adding or subtracting the margin
+    // M rounds toward h by at most u (H + M). M = (k + 9) u H + 2u + x^2 (H + 1) suffices.
+    double Approchee(__int128 cLnC, std::size_t n) const {
         const long double t = static_cast<long double>(n);
         const long double nats = m_tables.ln[n] - std::ldexp(static_cast<long double>(cLnC), -64) / t;
-        const double h = static_cast<double>(nats / std::log(2.0L));
+        return static_cast<double>(nats / std::log(2.0L));
+    }
+    static double Marge(double h, std::size_t k) {
         const double x = static_cast<double>(k + 6) * u;
         const double H = std::fabs(h);
-        return h - ((static_cast<double>(k + 9) * H + 2) * u + x * x * (H + 1));
+        return (static_cast<double>(k + 9) * H + 2) * u + x * x * (H + 1);
     }
 
     const Tables& m_tables;
