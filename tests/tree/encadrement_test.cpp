@@ -1,0 +1,116 @@
+// The sweep's cheap bounds of a cut's score: the score summed in any order of the species,
+// the order the walk of a map may give, lies between them, ties of exact arithmetic included.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "tree/detail/criteres.h"
+
+namespace morvane::tree::detail {
+namespace {
+
+// Counts of the node's species on each side: Gauche's, then Droite's.
+struct Cote2 {
+    std::vector<std::int32_t> g, d;
+};
+
+Cote2 Tirer(std::mt19937& gen, int especes, int maxCompte, bool egaux) {
+    std::uniform_int_distribution<int> compte(1, maxCompte);
+    std::uniform_int_distribution<int> cote(0, 2);
+    Cote2 c;
+    const int commun = compte(gen);
+    for (int s = 0; s < especes; ++s) {
+        const int n = egaux ? commun : compte(gen);
+        int g = 0;
+        for (int i = 0; i < n; ++i) g += cote(gen) == 0;  // a third on Gauche, some species split
+        c.g.push_back(g);
+        c.d.push_back(n - g);
+    }
+    return c;
+}
+
+std::size_t Somme(const std::vector<std::int32_t>& v) {
+    std::size_t s = 0;
+    for (const std::int32_t x : v) s += static_cast<std::size_t>(x);
+    return s;
+}
+
+// Each side's species with a count, in a random order.
+std::vector<std::int32_t> Melanges(std::mt19937& gen, const std::vector<std::int32_t>& v) {
+    std::vector<std::int32_t> r;
+    for (const std::int32_t x : v)
+        if (x > 0) r.push_back(x);
+    std::shuffle(r.begin(), r.end(), gen);
+    return r;
+}
+
+// Moves the counts c.g from Droite to Gauche, species by species, as a sweep would.
+template <class Critere, class Noeud>
+void Placer(Critere& critere, const Noeud& noeud, const Cote2& c) {
+    std::vector<std::int32_t> tous;
+    for (std::size_t l = 0; l < c.g.size(); ++l) tous.push_back(c.g[l] + c.d[l]);
+    critere.Preparer(noeud, tous);
+    for (std::size_t l = 0; l < c.g.size(); ++l)
+        for (std::int32_t i = 0; i < c.g[l]; ++i) critere.Deplacer(l);
+}
+
+const struct {
+    int especes, maxCompte;
+    bool egaux;
+} cas[] = {
+    {2, 3, false}, {5, 1, true}, {40, 2, true}, {40, 10, false}, {300, 3, true}, {300, 4, false}, {2000, 2, true},
+};
+
+TEST(Encadrement, GiniEntreSesBornes) {
+    std::mt19937 gen(7);
+    for (const auto& k : cas)
+        for (int essai = 0; essai < 200; ++essai) {
+            const Cote2 c = Tirer(gen, k.especes, k.maxCompte, k.egaux);
+            const std::size_t g = Somme(c.g), d = Somme(c.d);
+            if (g == 0 || d == 0) continue;
+            CritereGini critere(CritereGini::Tables(g + d));
+            const CritereGini::Noeud noeud(0, g + d);
+            Placer(critere, noeud, c);
+            const Encadrement e = critere.Encadrer(g, d);
+            for (int ordre = 0; ordre < 4; ++ordre) {
+                const double score = critere.Score(GiniDesComptes(Melanges(gen, c.g), static_cast<double>(g)),
+                                                   GiniDesComptes(Melanges(gen, c.d), static_cast<double>(d)), g, d);
+                ASSERT_LE(e.optimiste, score) << k.especes << " espèces, essai " << essai;
+                ASSERT_LE(score, e.pessimiste) << k.especes << " espèces, essai " << essai;
+            }
+        }
+}
+
+TEST(Encadrement, RatioDeGainEntreSesBornes) {
+    std::mt19937 gen(11);
+    for (const auto& k : cas)
+        for (int essai = 0; essai < 200; ++essai) {
+            const Cote2 c = Tirer(gen, k.especes, k.maxCompte, k.egaux);
+            const std::size_t g = Somme(c.g), d = Somme(c.d);
+            if (g == 0 || d == 0) continue;
+            // The node also holds specimens lacking the character: in |S| and its entropy only.
+            const std::size_t sansValeur = static_cast<std::size_t>(essai % 3);
+            std::vector<std::int32_t> noeudComptes;
+            for (std::size_t l = 0; l < c.g.size(); ++l) noeudComptes.push_back(c.g[l] + c.d[l]);
+            noeudComptes[0] += static_cast<std::int32_t>(sansValeur);
+            const std::size_t nS = g + d + sansValeur;
+            const CritereRatioDeGain::Tables tables(nS);
+            CritereRatioDeGain critere(tables);
+            const CritereRatioDeGain::Noeud noeud(EntropieDesComptes(noeudComptes, static_cast<double>(nS)), nS);
+            Placer(critere, noeud, c);
+            const Encadrement e = critere.Encadrer(g, d);
+            for (int ordre = 0; ordre < 4; ++ordre) {
+                const double score =
+                    critere.Score(EntropieDesComptes(Melanges(gen, c.g), static_cast<double>(g)),
+                                  EntropieDesComptes(Melanges(gen, c.d), static_cast<double>(d)), g, d);
+                ASSERT_GE(e.optimiste, score) << k.especes << " espèces, essai " << essai;
+                ASSERT_GE(score, e.pessimiste) << k.especes << " espèces, essai " << essai;
+            }
+        }
+}
+
+}  // namespace
+}  // namespace morvane::tree::detail
