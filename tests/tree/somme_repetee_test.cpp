@@ -1,5 +1,6 @@
 // Runs of equal terms summed in a few steps: bit for bit what the loop gives, ties and
-// binade crossings included; the impurities over runs equal those over counts.
+// binade crossings included; the impurities over runs, given as runs or found in the
+// counts, equal those over counts.
 #include "tree/detail/somme_repetee.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +88,9 @@ TEST(Series, CommeLesComptes) {
         const double n = static_cast<double>(total + (i % 4 == 0 ? 7 : 0));  // C4.5: S may be larger
         ASSERT_EQ(Bits(detail::GiniDesSeries(series, n)), Bits(detail::GiniDesComptes(comptes, n))) << i;
         ASSERT_EQ(Bits(detail::EntropieDesSeries(series, n)), Bits(detail::EntropieDesComptes(comptes, n))) << i;
+        ASSERT_EQ(Bits(detail::GiniDesComptesParSeries(comptes, n)), Bits(detail::GiniDesComptes(comptes, n))) << i;
+        ASSERT_EQ(Bits(detail::EntropieDesComptesParSeries(comptes, n)), Bits(detail::EntropieDesComptes(comptes, n)))
+            << i;
     }
 }
 

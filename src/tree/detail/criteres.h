@@ -110,6 +110,32 @@ inline double EntropieDesSeries(std::span<const Serie> series, double total) {
     return Result;
 }
 
+// GiniDesComptes and EntropieDesComptes again, each run of equal counts next to each other
+// added as a run: the same sums, bit for bit, a run's term worked out once.
+inline double GiniDesComptesParSeries(std::span<const std::int32_t> comptesEnOrdre, double n) {
+    double sum = 0;
+    for (std::size_t i = 0; i < comptesEnOrdre.size();) {
+        std::size_t fin = i + 1;
+        while (fin < comptesEnOrdre.size() && comptesEnOrdre[fin] == comptesEnOrdre[i]) ++fin;
+        const double q = comptesEnOrdre[i] / n;
+        sum = AjouterRepete(sum, q * q, fin - i);
+        i = fin;
+    }
+    return 1 - sum;
+}
+
+inline double EntropieDesComptesParSeries(std::span<const std::int32_t> comptesEnOrdre, double total) {
+    double Result = 0;
+    for (std::size_t i = 0; i < comptesEnOrdre.size();) {
+        std::size_t fin = i + 1;
+        while (fin < comptesEnOrdre.size() && comptesEnOrdre[fin] == comptesEnOrdre[i]) ++fin;
+        const double p = comptesEnOrdre[i] / total;
+        if (p > 0) Result = AjouterRepete(Result, -Terme(p), fin - i);
+        i = fin;
+    }
+    return Result;
+}
+
 // ---------------------------------------------------------------------------------------
 // The criteria as the sweep uses them. The sweep moves the node's known specimens from
 // Droite to Gauche in ascending order of the character's value; a criterion keeps, per
@@ -135,11 +161,12 @@ class ComptesDesCotes {
 public:
     // Everything on Droite: comptes[l] specimens of species l.
     void Preparer(std::span<const std::int32_t> comptes) {
-        m_g.assign(comptes.size(), 0);
-        m_d.assign(comptes.begin(), comptes.end());
+        m_cotes.resize(comptes.size());
         m_especes[0] = m_especes[1] = 0;
         m_carres[0] = m_carres[1] = 0;
-        for (const std::int32_t c : comptes) {
+        for (std::size_t l = 0; l < comptes.size(); ++l) {
+            const std::int32_t c = comptes[l];
+            m_cotes[l] = {0, c};
             m_especes[1] += c > 0;
             m_carres[1] += static_cast<std::int64_t>(c) * c;
         }
@@ -147,7 +174,8 @@ public:
 
     // One specimen of species l crosses to Gauche. Returns its species' counts before (g, d).
     std::pair<std::int32_t, std::int32_t> Deplacer(std::size_t l) {
-        const std::int32_t g = m_g[l]++, d = m_d[l]--;
+        Paire& c = m_cotes[l];
+        const std::int32_t g = c.g++, d = c.d--;
         m_especes[0] += g == 0;
         m_especes[1] -= d == 1;
         m_carres[0] += 2 * static_cast<std::int64_t>(g) + 1;  // (g + 1)^2 - g^2
@@ -155,7 +183,7 @@ public:
         return {g, d};
     }
 
-    std::int32_t Compte(Cote c, std::size_t l) const { return c == Cote::Gauche ? m_g[l] : m_d[l]; }
+    std::int32_t Compte(Cote c, std::size_t l) const { return c == Cote::Gauche ? m_cotes[l].g : m_cotes[l].d; }
     std::size_t Especes(Cote c) const { return m_especes[Indice(c)]; }
     std::int64_t Carres(Cote c) const { return m_carres[Indice(c)]; }
 
@@ -172,7 +200,11 @@ public:
 private:
     static std::size_t Indice(Cote c) { return c == Cote::Gauche ? 0 : 1; }
 
-    std::vector<std::int32_t> m_g, m_d;
+    // A species' two counts side by side: a sweep reaches species in no useful order.
+    struct Paire {
+        std::int32_t g, d;
+    };
+    std::vector<Paire> m_cotes;
     std::size_t m_especes[2] = {0, 0};
     std::int64_t m_carres[2] = {0, 0};
 };
@@ -184,7 +216,7 @@ public:
     static constexpr double Depart = std::numeric_limits<double>::max();
     static bool EstMeilleur(double score, double meilleur) { return score < meilleur; }
     static double Impurete(std::span<const std::int32_t> comptesEnOrdre, std::size_t taille) {
-        return GiniDesComptes(comptesEnOrdre, static_cast<double>(taille));
+        return GiniDesComptesParSeries(comptesEnOrdre, static_cast<double>(taille));
     }
     static double Impurete(std::span<const Serie> series, std::size_t taille) {
         return GiniDesSeries(series, static_cast<double>(taille));
@@ -250,7 +282,7 @@ public:
     static constexpr double Depart = -1;
     static bool EstMeilleur(double score, double meilleur) { return score > meilleur; }
     static double Impurete(std::span<const std::int32_t> comptesEnOrdre, std::size_t taille) {
-        return EntropieDesComptes(comptesEnOrdre, static_cast<double>(taille));
+        return EntropieDesComptesParSeries(comptesEnOrdre, static_cast<double>(taille));
     }
     static double Impurete(std::span<const Serie> series, std::size_t taille) {
         return EntropieDesSeries(series, static_cast<double>(taille));
@@ -337,7 +369,7 @@ private:
     // M rounds toward h by at most u (H + M). M = (k + 9) u H + 2u + x^2 (H + 1) suffices.
     double Approchee(__int128 cLnC, std::size_t n) const {
         const long double t = static_cast<long double>(n);
-        const long double nats = m_tables.ln[n] - std::ldexp(static_cast<long double>(cLnC), -64) / t;
+        const long double nats = m_tables.ln[n] - static_cast<long double>(cLnC) * 0x1p-64L / t;  // exact scaling
         return static_cast<double>(nats / std::log(2.0L));
     }
     static double Marge(double h, std::size_t k) {

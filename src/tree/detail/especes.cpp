@@ -31,16 +31,39 @@ Liste EspecesInternees::Tous() const {
 }
 
 void ComptageEnOrdre::Compter(std::span<const Liste* const> listes) {
+    for (const std::int32_t s : m_apparition) m_compte[static_cast<std::size_t>(s)] = 0;
     m_apparition.clear();
     for (const Liste* l : listes)
         for (const std::int32_t i : *l) {
             const std::int32_t s = m_especes.espece[static_cast<std::size_t>(i)];
             if (m_compte[static_cast<std::size_t>(s)]++ == 0) m_apparition.push_back(s);
         }
+    m_egaux = true;
+    for (const std::int32_t s : m_apparition)
+        m_egaux = m_egaux && m_compte[static_cast<std::size_t>(s)] == m_compte[static_cast<std::size_t>(m_apparition[0])];
+    m_ordonne = false;
+}
+
+void ComptageEnOrdre::Ordonner() {
+    if (m_ordonne) return;
     m_parcours.Calculer(m_apparition, m_especes.hash, m_ordre);
     m_comptes.clear();
     for (const std::int32_t s : m_ordre) m_comptes.push_back(m_compte[static_cast<std::size_t>(s)]);
-    for (const std::int32_t s : m_apparition) m_compte[static_cast<std::size_t>(s)] = 0;
+    m_ordonne = true;
+}
+
+std::span<const std::int32_t> ComptageEnOrdre::Especes() {
+    Ordonner();
+    return m_ordre;
+}
+
+std::span<const std::int32_t> ComptageEnOrdre::Comptes() {
+    if (m_ordonne || !m_egaux) {
+        Ordonner();
+        return m_comptes;
+    }
+    m_comptes.assign(m_apparition.size(), m_apparition.empty() ? 0 : m_compte[static_cast<std::size_t>(m_apparition[0])]);
+    return m_comptes;
 }
 
 }  // namespace morvane::tree::detail

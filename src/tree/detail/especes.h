@@ -34,7 +34,8 @@ struct EspecesInternees {
 };
 
 // The species of a list with their counts, in the walk order of a species-count map filled
-// in list order.
+// in list order. The walk order is worked out when first asked for, and not at all for the
+// counts alone when they are all equal: any order gives the same sequence then.
 class ComptageEnOrdre {
 public:
     explicit ComptageEnOrdre(const EspecesInternees& especes) : m_especes(especes), m_compte(especes.hash.size()) {}
@@ -46,13 +47,17 @@ public:
         Compter(l);
     }
 
-    std::span<const std::int32_t> Especes() const { return m_ordre; }   // species ids
-    std::span<const std::int32_t> Comptes() const { return m_comptes; }  // their counts
+    std::span<const std::int32_t> Especes();  // species ids
+    std::span<const std::int32_t> Comptes();  // their counts
 
 private:
+    void Ordonner();
+
     const EspecesInternees& m_especes;
     OrdreDeParcours m_parcours;
+    // m_compte holds the counts of the species of m_apparition until the next count.
     std::vector<std::int32_t> m_compte, m_apparition, m_ordre, m_comptes;
+    bool m_egaux = false, m_ordonne = false;
 };
 
 }  // namespace morvane::tree::detail
