@@ -74,12 +74,13 @@ TEST(Encadrement, GiniEntreSesBornes) {
             CritereGini critere(CritereGini::Tables(g + d));
             const CritereGini::Noeud noeud(0, g + d);
             Placer(critere, noeud, c);
-            const Encadrement e = critere.Encadrer(g, d);
+            const double optimiste = critere.Borne(g, d, Sens::Optimiste);
+            const double pessimiste = critere.Borne(g, d, Sens::Pessimiste);
             for (int ordre = 0; ordre < 4; ++ordre) {
                 const double score = critere.Score(GiniDesComptes(Melanges(gen, c.g), static_cast<double>(g)),
                                                    GiniDesComptes(Melanges(gen, c.d), static_cast<double>(d)), g, d);
-                ASSERT_LE(e.optimiste, score) << k.especes << " espèces, essai " << essai;
-                ASSERT_LE(score, e.pessimiste) << k.especes << " espèces, essai " << essai;
+                ASSERT_LE(optimiste, score) << k.especes << " espèces, essai " << essai;
+                ASSERT_LE(score, pessimiste) << k.especes << " espèces, essai " << essai;
             }
         }
 }
@@ -101,13 +102,14 @@ TEST(Encadrement, RatioDeGainEntreSesBornes) {
             CritereRatioDeGain critere(tables);
             const CritereRatioDeGain::Noeud noeud(EntropieDesComptes(noeudComptes, static_cast<double>(nS)), nS);
             Placer(critere, noeud, c);
-            const Encadrement e = critere.Encadrer(g, d);
+            const double optimiste = critere.Borne(g, d, Sens::Optimiste);
+            const double pessimiste = critere.Borne(g, d, Sens::Pessimiste);
             for (int ordre = 0; ordre < 4; ++ordre) {
                 const double score =
                     critere.Score(EntropieDesComptes(Melanges(gen, c.g), static_cast<double>(g)),
                                   EntropieDesComptes(Melanges(gen, c.d), static_cast<double>(d)), g, d);
-                ASSERT_GE(e.optimiste, score) << k.especes << " espèces, essai " << essai;
-                ASSERT_GE(score, e.pessimiste) << k.especes << " espèces, essai " << essai;
+                ASSERT_GE(optimiste, score) << k.especes << " espèces, essai " << essai;
+                ASSERT_GE(score, pessimiste) << k.especes << " espèces, essai " << essai;
             }
         }
 }

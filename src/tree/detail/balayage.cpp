@@ -114,6 +114,7 @@ private:
     std::int64_t m_especesDesDeuxCotes = 0;
     OrdreDeParcours m_parcours;
     std::vector<std::int32_t> m_apparition, m_ordre;
+    std::vector<std::uint64_t> m_cles;
     std::vector<Serie> m_series;
     // The impurity of a side whose species all have one count, by (count, species), one
     // entry per slot: it depends on nothing else, and tie-heavy nodes score such sides
@@ -319,10 +320,11 @@ void Recherche<Critere>::Balayage::Balayer(const Recherche& r, const Noeud& noeu
         if (j >= r.m_regles.ecarts.size()) throw ErreurHorsLimites();
         if (!IsEcartRespecteEntreLesCotes(seuil, m_mesures[i].v, r.m_regles.ecarts[j])) continue;
         const std::size_t g = i, d = m - i;
-        const Encadrement e = m_critere.Encadrer(g, d);
-        if (!Critere::PeutGagner(e.optimiste, meilleurScore) || Critere::EstMeilleur(assure, e.optimiste)) continue;
-        if (Critere::EstMeilleur(e.pessimiste, assure)) assure = e.pessimiste;
-        m_candidats.push_back({debutGroupe, i, e.optimiste,
+        const double optimiste = m_critere.Borne(g, d, Sens::Optimiste);
+        if (!Critere::PeutGagner(optimiste, meilleurScore) || Critere::EstMeilleur(assure, optimiste)) continue;
+        const double pessimiste = m_critere.Borne(g, d, Sens::Pessimiste);
+        if (Critere::EstMeilleur(pessimiste, assure)) assure = pessimiste;
+        m_candidats.push_back({debutGroupe, i, optimiste,
                                {comptes.CompteCommun(Cote::Gauche, g), comptes.Especes(Cote::Gauche)},
                                {comptes.CompteCommun(Cote::Droite, d), comptes.Especes(Cote::Droite)}});
     }
@@ -422,15 +424,17 @@ double Recherche<Critere>::Balayage::ImpureteCote(const Noeud& noeud, Cote cote,
     const ComptesDesCotes& comptes = m_critere.Comptes();
     if (const std::int32_t commun = comptes.CompteCommun(cote, taille))
         return UneSerie({commun, comptes.Especes(cote)}, taille);
+    // Each species keyed by its first position above its number: one sort of plain integers.
+    m_cles.clear();
+    for (std::size_t l = 0; l < noeud.k; ++l) {
+        if (comptes.Compte(cote, l) <= 0) continue;
+        const std::int32_t premier =
+            cote == Cote::Gauche ? m_premierG[l] : m_positions[static_cast<std::size_t>(m_debut[l] + m_curseur[l])];
+        m_cles.push_back(static_cast<std::uint64_t>(premier) << 32 | l);
+    }
+    std::sort(m_cles.begin(), m_cles.end());
     m_apparition.clear();
-    for (std::size_t l = 0; l < noeud.k; ++l)
-        if (comptes.Compte(cote, l) > 0) m_apparition.push_back(static_cast<std::int32_t>(l));
-    const auto premier = [&](std::int32_t l) {
-        const auto s = static_cast<std::size_t>(l);
-        return cote == Cote::Gauche ? m_premierG[s] : m_positions[static_cast<std::size_t>(m_debut[s] + m_curseur[s])];
-    };
-    std::sort(m_apparition.begin(), m_apparition.end(),
-              [&](std::int32_t a, std::int32_t b) { return premier(a) < premier(b); });
+    for (const std::uint64_t c : m_cles) m_apparition.push_back(static_cast<std::int32_t>(c & 0xFFFFFFFFu));
     m_parcours.Calculer(m_apparition, noeud.hashLocal, m_ordre);
     m_series.clear();
     for (const std::int32_t l : m_ordre) {

@@ -150,10 +150,9 @@ inline constexpr double u = 0x1p-53;
 
 enum class Cote { Gauche, Droite };
 
-// Where a cut's exact score lies: no better than `optimiste`, no worse than `pessimiste`.
-struct Encadrement {
-    double optimiste, pessimiste;
-};
+// The two bounds of a cut's exact score: no better than the optimistic one, no worse than
+// the pessimistic one.
+enum class Sens { Optimiste = -1, Pessimiste = 1 };
 
 // Counts per species on each side; per side, how many species it holds and the sum of their
 // squared counts.
@@ -238,14 +237,15 @@ public:
 
     const ComptesDesCotes& Comptes() const { return m_comptes; }
 
-    // The exact score of the current cut lies between these two, the first on the winning
-    // side: the score's formula (a rounded product, sum and quotient, each monotone)
-    // applied to a bound of each side's impurity.
-    Encadrement Encadrer(std::size_t tailleG, std::size_t tailleD) const {
-        const double g = Approchee(m_comptes.Carres(Cote::Gauche), tailleG);
-        const double d = Approchee(m_comptes.Carres(Cote::Droite), tailleD);
-        const double mG = Marge(m_comptes.Especes(Cote::Gauche)), mD = Marge(m_comptes.Especes(Cote::Droite));
-        return {GiniPondere(g - mG, d - mD, tailleG, tailleD), GiniPondere(g + mG, d + mD, tailleG, tailleD)};
+    // A bound of the exact score of the current cut: the score's formula (a rounded product,
+    // sum and quotient, each monotone) applied to a bound of each side's impurity, below it
+    // for the optimistic bound, above for the pessimistic.
+    double Borne(std::size_t tailleG, std::size_t tailleD, Sens sens) const {
+        const double s = static_cast<double>(sens);
+        return GiniPondere(
+            Approchee(m_comptes.Carres(Cote::Gauche), tailleG) + s * Marge(m_comptes.Especes(Cote::Gauche)),
+            Approchee(m_comptes.Carres(Cote::Droite), tailleD) + s * Marge(m_comptes.Especes(Cote::Droite)), tailleG,
+            tailleD);
     }
     static bool PeutGagner(double borne, double meilleur) { return borne < meilleur; }
 
@@ -336,18 +336,15 @@ public:
 
     const ComptesDesCotes& Comptes() const { return m_comptes; }
 
-    // The exact score of the current cut lies between these two, the first on the winning
-    // side: the score's formula (rounded operations, each monotone: the gain falls as a
-    // side's entropy rises, the ratio rises with the gain) applied to a bound of each
-    // side's entropy.
-    Encadrement Encadrer(std::size_t tailleG, std::size_t tailleD) const {
+    // A bound of the exact score of the current cut: the score's formula (rounded
+    // operations, each monotone: the gain falls as a side's entropy rises, the ratio rises
+    // with the gain) applied to a bound of each side's entropy, below it for the optimistic
+    // bound, above for the pessimistic.
+    double Borne(std::size_t tailleG, std::size_t tailleD, Sens sens) const {
+        const double s = static_cast<double>(sens);
         const double g = Approchee(m_cLnCG, tailleG), d = Approchee(m_cLnCD, tailleD);
-        const double mG = Marge(g, m_comptes.Especes(Cote::Gauche)), mD = Marge(d, m_comptes.Especes(Cote::Droite));
-        const auto ratio = [&](double entropieG, double entropieD) {
-            return RatioDe(GainDe(m_noeud->entropie, entropieG, entropieD, m_noeud->n, tailleG, tailleD),
-                           m_noeud->termes[tailleG], m_noeud->termes[tailleD]);
-        };
-        return {ratio(g - mG, d - mD), ratio(g + mG, d + mD)};
+        return Score(g + s * Marge(g, m_comptes.Especes(Cote::Gauche)),
+                     d + s * Marge(d, m_comptes.Especes(Cote::Droite)), tailleG, tailleD);
     }
     static bool PeutGagner(double borne, double meilleur) { return borne > meilleur; }
 

@@ -38,7 +38,7 @@ private:
         std::size_t i = libre(hashes[static_cast<std::size_t>(cle)] & (l - 1));
         if (i == l) i = libre(0);  // past the last slot: on from slot 0
         m_cases[i] = cle;
-        m_suivant[i] = i + 1;
+        m_suivant[i] = static_cast<std::uint32_t>(i + 1);
     }
 
     // The first free slot from i on, or the slot count when none is left before the end.
@@ -59,7 +59,7 @@ private:
         m_anciennes.assign(l, -1);
         m_anciennes.swap(m_cases);
         m_suivant.resize(l + 1);
-        for (std::size_t i = 0; i <= l; ++i) m_suivant[i] = i;
+        for (std::size_t i = 0; i <= l; ++i) m_suivant[i] = static_cast<std::uint32_t>(i);
         for (const std::int32_t c : m_anciennes)
             if (c >= 0) inserer(c, hashes);
         return l / 2 + l / 4;
@@ -67,7 +67,7 @@ private:
 
     std::vector<std::int32_t> m_cases;  // key index per slot, -1 when empty
     std::vector<std::int32_t> m_anciennes;
-    std::vector<std::size_t> m_suivant;
+    std::vector<std::uint32_t> m_suivant;  // half the memory to walk; a build never has 2^30 species
 };
 
 }  // namespace morvane::tree::detail
