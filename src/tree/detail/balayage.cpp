@@ -90,6 +90,13 @@ private:
     void AvancerJusqua(const Noeud& noeud, std::size_t fin);
     double UneSerie(Cote1 cote, std::size_t taille);
     double ImpureteCote(const Noeud& noeud, Cote cote, std::size_t taille);
+    void ImpuretesParLecture(const Noeud& noeud, const Candidat& c, double& impureteG, double& impureteD);
+    // A species keyed by its first position above its number: one sort of plain integers.
+    static std::uint64_t Cle(std::int32_t premier, std::size_t l) {
+        return static_cast<std::uint64_t>(premier) << 32 | l;
+    }
+    template <class Compte>
+    double ImpureteDesCles(const Noeud& noeud, std::size_t taille, Compte&& compte);
     const std::vector<double>& Valeurs();
     double SeuilDuGroupe(std::size_t debut, std::size_t fin);
 
@@ -115,6 +122,8 @@ private:
     OrdreDeParcours m_parcours;
     std::vector<std::int32_t> m_apparition, m_ordre;
     std::vector<std::uint64_t> m_cles;
+    // Per species, Gauche's then Droite's: first position and count, as read from m_mesures.
+    std::vector<std::int32_t> m_lecturePremier, m_lectureCompte;
     std::vector<Serie> m_series;
     // The impurity of a side whose species all have one count, by (count, species), one
     // entry per slot: it depends on nothing else, and tie-heavy nodes score such sides
@@ -329,6 +338,10 @@ void Recherche<Critere>::Balayage::Balayer(const Recherche& r, const Noeud& noeu
                                {comptes.CompteCommun(Cote::Droite, d), comptes.Especes(Cote::Droite)}});
     }
 
+    // The first cuts whose order matters are read from m_mesures, each in one pass; past
+    // those, one sweep with the positions serves the others.
+    constexpr int lecturesMax = 2;
+    int lectures = 0;
     for (const Candidat& c : m_candidats) {
         if (Critere::EstMeilleur(assure, c.optimiste) || !Critere::PeutGagner(c.optimiste, meilleurScore)) continue;
         const std::size_t g = c.fin, d = m - c.fin;
@@ -336,6 +349,9 @@ void Recherche<Critere>::Balayage::Balayer(const Recherche& r, const Noeud& noeu
         if (c.gauche.commun && c.droite.commun) {
             impureteG = UneSerie(c.gauche, g);
             impureteD = UneSerie(c.droite, d);
+        } else if (!m_positionsPretes && lectures < lecturesMax) {
+            ++lectures;
+            ImpuretesParLecture(noeud, c, impureteG, impureteD);
         } else {
             AvancerJusqua(noeud, c.fin);
             impureteG = ImpureteCote(noeud, Cote::Gauche, g);
@@ -402,6 +418,31 @@ void Recherche<Critere>::Balayage::AvancerJusqua(const Noeud& noeud, std::size_t
     }
 }
 
+// Both sides' impurities at a cut, their species' counts and first positions read from
+// m_mesures: Gauche is m_mesures[0, fin).
+template <class Critere>
+void Recherche<Critere>::Balayage::ImpuretesParLecture(const Noeud& noeud, const Candidat& c, double& impureteG,
+                                                       double& impureteD) {
+    const std::size_t k = noeud.k;
+    m_lecturePremier.assign(2 * k, std::numeric_limits<std::int32_t>::max());
+    m_lectureCompte.assign(2 * k, 0);
+    for (std::size_t r = 0; r < m_mesures.size(); ++r) {
+        const std::int32_t p = m_mesures[r].p;
+        const std::size_t i = static_cast<std::size_t>(noeud.lp[static_cast<std::size_t>(p)]) * 2 + (r >= c.fin);
+        m_lecturePremier[i] = std::min(m_lecturePremier[i], p);
+        ++m_lectureCompte[i];
+    }
+    const auto cote = [&](std::size_t droite, Cote1 c1, std::size_t taille) {
+        if (c1.commun) return UneSerie(c1, taille);
+        m_cles.clear();
+        for (std::size_t l = 0; l < k; ++l)
+            if (m_lectureCompte[2 * l + droite] > 0) m_cles.push_back(Cle(m_lecturePremier[2 * l + droite], l));
+        return ImpureteDesCles(noeud, taille, [&](std::size_t l) { return m_lectureCompte[2 * l + droite]; });
+    };
+    impureteG = cote(0, c.gauche, c.fin);
+    impureteD = cote(1, c.droite, m_mesures.size() - c.fin);
+}
+
 // The impurity of a side whose `especes` species all have the count `commun`.
 template <class Critere>
 double Recherche<Critere>::Balayage::UneSerie(Cote1 cote, std::size_t taille) {
@@ -424,21 +465,28 @@ double Recherche<Critere>::Balayage::ImpureteCote(const Noeud& noeud, Cote cote,
     const ComptesDesCotes& comptes = m_critere.Comptes();
     if (const std::int32_t commun = comptes.CompteCommun(cote, taille))
         return UneSerie({commun, comptes.Especes(cote)}, taille);
-    // Each species keyed by its first position above its number: one sort of plain integers.
     m_cles.clear();
     for (std::size_t l = 0; l < noeud.k; ++l) {
         if (comptes.Compte(cote, l) <= 0) continue;
         const std::int32_t premier =
             cote == Cote::Gauche ? m_premierG[l] : m_positions[static_cast<std::size_t>(m_debut[l] + m_curseur[l])];
-        m_cles.push_back(static_cast<std::uint64_t>(premier) << 32 | l);
+        m_cles.push_back(Cle(premier, l));
     }
+    return ImpureteDesCles(noeud, taille, [&](std::size_t l) { return comptes.Compte(cote, l); });
+}
+
+// The impurity of a side from its species keyed by Cle, whatever their order, and their
+// counts: laid out as the map lays them out, counts taken run by run.
+template <class Critere>
+template <class Compte>
+double Recherche<Critere>::Balayage::ImpureteDesCles(const Noeud& noeud, std::size_t taille, Compte&& compte) {
     std::sort(m_cles.begin(), m_cles.end());
     m_apparition.clear();
     for (const std::uint64_t c : m_cles) m_apparition.push_back(static_cast<std::int32_t>(c & 0xFFFFFFFFu));
     m_parcours.Calculer(m_apparition, noeud.hashLocal, m_ordre);
     m_series.clear();
     for (const std::int32_t l : m_ordre) {
-        const std::int32_t c = comptes.Compte(cote, static_cast<std::size_t>(l));
+        const std::int32_t c = compte(static_cast<std::size_t>(l));
         if (!m_series.empty() && m_series.back().compte == c)
             ++m_series.back().especes;
         else
