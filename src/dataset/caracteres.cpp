@@ -2,10 +2,17 @@
 #include "dataset/caracteres.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 #include <string_view>
 #include <unordered_map>
+
+#include <oneapi/tbb/blocked_range.h>
+#include <oneapi/tbb/parallel_for.h>
+#include <oneapi/tbb/partitioner.h>
+#include <oneapi/tbb/task_arena.h>
 
 #include "commun/erreurs.h"
 
@@ -48,34 +55,160 @@ double ecartParDefaut(double mediane) {
     return static_cast<double>(millier) / 1000.0;
 }
 
+// Orders doubles as their values do (-0 just before +0, equal values): the order
+// statistics of the keys are those of the values.
+std::uint64_t cleOrdonnee(double x) {
+    const auto u = std::bit_cast<std::uint64_t>(x);
+    return (u >> 63) != 0 ? ~u : u | (std::uint64_t(1) << 63);
+}
+
+// The median's two middle values (one when m is odd) by selection alone; reorders v.
+double medianeParSelection(std::vector<double>& valeurs) {
+    const std::size_t m = valeurs.size(), h = m / 2;
+    const auto milieu = valeurs.begin() + static_cast<std::ptrdiff_t>(h);
+    std::nth_element(valeurs.begin(), milieu, valeurs.end());
+    double mediane = *milieu;
+    if (m % 2 == 0) {
+        const double avant = *std::max_element(valeurs.begin(), milieu);
+        mediane = static_cast<double>((static_cast<long double>(avant) + *milieu) / 2.0L);
+    }
+    return mediane;
+}
+
+// The known values of characters [debut, fin) of every specimen (all at least fin
+// long), read a whole row at a time: the table is swept a few times, in its order.
+struct Colonnes {
+    const ListeSpecimens& specimens;
+    std::size_t debut, fin;
+
+    template <class F>
+    void PourChaque(F&& f) const {
+        for (const TSpecimen* s : specimens) {
+            const double* const x = s->caracteres.data();
+            for (std::size_t j = debut; j < fin; ++j)
+                if (x[j] != Inconnu) f(j - debut, x[j]);
+        }
+    }
+};
+
+// The gaps of characters [debut, fin). A median is found without gathering the column:
+// the keys' histogram (4096 buckets) finds the one or two buckets that hold the middle
+// ranks, and only their values are selected. Three sweeps of the table in all.
+void ecartsDesColonnes(const Colonnes& c, double* ecarts) {
+    constexpr int BitsDesSeaux = 12;
+    const std::size_t k = c.fin - c.debut;
+    struct Colonne {
+        std::size_t m = 0;
+        std::uint64_t kmin = ~std::uint64_t(0), kmax = 0;
+        bool nan = false;
+        int decalage = 0;
+        std::vector<std::uint32_t> comptes;
+        std::size_t seauBas = 0, seauHaut = 0, avantBas = 0;
+        std::vector<double> candidats;
+        std::size_t seau(double x) const { return static_cast<std::size_t>((cleOrdonnee(x) - kmin) >> decalage); }
+    };
+    std::vector<Colonne> col(k);
+    c.PourChaque([&](std::size_t j, double x) {
+        Colonne& q = col[j];
+        ++q.m;
+        q.nan |= std::isnan(x);
+        const std::uint64_t cle = cleOrdonnee(x);
+        q.kmin = std::min(q.kmin, cle);
+        q.kmax = std::max(q.kmax, cle);
+    });
+    bool histogrammes = false;
+    for (Colonne& q : col) {
+        if (q.m == 0 || q.nan || q.kmin == q.kmax) continue;
+        const int bits = std::bit_width(q.kmax - q.kmin);
+        q.decalage = bits > BitsDesSeaux ? bits - BitsDesSeaux : 0;
+        q.comptes.assign(static_cast<std::size_t>((q.kmax - q.kmin) >> q.decalage) + 1, 0);
+        histogrammes = true;
+    }
+    if (histogrammes)
+        c.PourChaque([&](std::size_t j, double x) {
+            Colonne& q = col[j];
+            if (!q.comptes.empty()) ++q.comptes[q.seau(x)];
+        });
+    bool candidats = false;
+    for (Colonne& q : col) {
+        if (q.comptes.empty()) {
+            // A value NaN orders nothing: the plain selection over the column, as ever.
+            if (q.nan) q.candidats.reserve(q.m);
+            candidats |= q.nan;
+            continue;
+        }
+        // Ranks bas and haut (0-based) of the sorted list: the middle one, or the two middle ones.
+        const std::size_t haut = q.m / 2, bas = q.m % 2 == 0 ? haut - 1 : haut;
+        std::size_t b = 0, avant = 0;
+        while (avant + q.comptes[b] <= bas) avant += q.comptes[b++];
+        q.seauBas = b;
+        q.avantBas = avant;
+        while (avant + q.comptes[b] <= haut) avant += q.comptes[b++];
+        q.seauHaut = b;
+        q.candidats.reserve(q.comptes[q.seauBas] + (q.seauHaut != q.seauBas ? q.comptes[q.seauHaut] : 0));
+        candidats = true;
+    }
+    if (candidats)
+        c.PourChaque([&](std::size_t j, double x) {
+            Colonne& q = col[j];
+            if (q.nan) {
+                q.candidats.push_back(x);
+            } else if (!q.comptes.empty()) {
+                const std::size_t b = q.seau(x);
+                if (b == q.seauBas || b == q.seauHaut) q.candidats.push_back(x);
+            }
+        });
+    for (std::size_t j = 0; j < k; ++j) {
+        Colonne& q = col[j];
+        if (q.m == 0) {
+            ecarts[j] = 0.1;
+            continue;
+        }
+        double mediane;
+        if (q.nan) {
+            mediane = medianeParSelection(q.candidats);
+        } else if (q.comptes.empty()) {
+            mediane = std::bit_cast<double>(q.kmin >> 63 != 0 ? q.kmin & ~(std::uint64_t(1) << 63) : ~q.kmin);
+        } else {
+            // The bucket of bas, then that of haut: in sorted order the second follows the first.
+            std::stable_partition(q.candidats.begin(), q.candidats.end(),
+                                  [&](double x) { return q.seau(x) == q.seauBas; });
+            const std::size_t haut = q.m / 2, bas = q.m % 2 == 0 ? haut - 1 : haut;
+            const auto milieu = q.candidats.begin() + static_cast<std::ptrdiff_t>(haut - q.avantBas);
+            std::nth_element(q.candidats.begin(), milieu, q.candidats.end());
+            mediane = *milieu;
+            if (bas != haut) {
+                const double precedente = *std::max_element(q.candidats.begin(), milieu);
+                mediane = static_cast<double>((static_cast<long double>(precedente) + *milieu) / 2.0L);
+            }
+        }
+        ecarts[j] = ecartParDefaut(mediane);
+        q = Colonne();
+    }
+}
+
 }  // namespace
 
 void CalculerMinEcarts(const ListeSpecimens& Specimens, std::vector<double>& minecarts) {
     minecarts = std::vector<double>();
     if (Specimens.empty()) return;
     const std::size_t n = Specimens.front()->caracteres.size();
-    std::vector<double> valeurs;
-    for (std::size_t i = 0; i < n; ++i) {
-        valeurs.clear();
-        for (const TSpecimen* s : Specimens) {
-            if (i >= s->caracteres.size()) throw ErreurHorsLimites();
-            if (s->caracteres[i] != Inconnu) valeurs.push_back(s->caracteres[i]);
-        }
-        if (valeurs.empty()) {
-            minecarts.push_back(0.1);
-            continue;
-        }
-        // Only the middle entries of the sorted list matter: select them instead of sorting.
-        const std::size_t m = valeurs.size(), h = m / 2;
-        const auto milieu = valeurs.begin() + static_cast<std::ptrdiff_t>(h);
-        std::nth_element(valeurs.begin(), milieu, valeurs.end());
-        double mediane = *milieu;
-        if (m % 2 == 0) {
-            const double avant = *std::max_element(valeurs.begin(), milieu);
-            mediane = static_cast<double>((static_cast<long double>(avant) + *milieu) / 2.0L);
-        }
-        minecarts.push_back(ecartParDefaut(mediane));
-    }
+    // A character that some specimen lacks fails, after the gaps of those before it.
+    std::size_t complets = n;
+    for (const TSpecimen* s : Specimens) complets = std::min(complets, s->caracteres.size());
+    minecarts.resize(complets);
+    // The characters shared among the threads in as many runs: each gap depends on its
+    // own values only.
+    const auto fils = static_cast<std::size_t>(std::max(1, oneapi::tbb::this_task_arena::max_concurrency()));
+    const std::size_t parFil = (complets + fils - 1) / std::max<std::size_t>(fils, 1);
+    if (complets > 0)
+        oneapi::tbb::parallel_for(
+            oneapi::tbb::blocked_range<std::size_t>(0, complets, std::max<std::size_t>(parFil, 1)),
+            [&](const oneapi::tbb::blocked_range<std::size_t>& r) {
+                ecartsDesColonnes(Colonnes{Specimens, r.begin(), r.end()}, minecarts.data() + r.begin());
+            },
+            oneapi::tbb::simple_partitioner());
+    if (complets < n) throw ErreurHorsLimites();
 }
 
 }  // namespace morvane::dataset

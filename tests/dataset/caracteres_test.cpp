@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <cmath>
 #include <limits>
+#include <random>
 
 #include "commun/erreurs.h"
 
@@ -85,6 +89,51 @@ TEST(CalculerMinEcarts, GrandesMedianesDonnentDesEcartsFinis) {
         CalculerMinEcarts(Liste(t), ecarts);
         ASSERT_EQ(ecarts.size(), 1u);
         EXPECT_EQ(ecarts[0], c.ecart) << c.valeurs.front();
+    }
+}
+
+// The gap from the plainly sorted values, in the same extended precision.
+double ecartParTri(std::vector<double> v) {
+    std::erase(v, -1.0);
+    if (v.empty()) return 0.1;
+    std::sort(v.begin(), v.end());
+    const std::size_t h = v.size() / 2;
+    const long double mediane = v.size() % 2 != 0 ? v[h] : (static_cast<long double>(v[h - 1]) + v[h]) / 2.0L;
+    long double g = static_cast<long double>(static_cast<double>(mediane)) / 15.0L;
+    if (g < 0.1L) g = 0.1L;
+    return static_cast<double>(std::nearbyint(g * 1000.0L)) / 1000.0;
+}
+
+// Long columns take another way to their median than short ones: both agree with sorting,
+// whatever the spread, the ties and the share of unknown values.
+TEST(CalculerMinEcarts, LonguesColonnesCommeLeTri) {
+    std::mt19937 gen(7);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    const std::function<double()> tirages[] = {
+        [&] { return std::round(u(gen) * 3000) / 10; },                 // one decimal, many ties
+        [&] { return 5.0; },                                           // one value
+        [&] { return u(gen) < 0.5 ? 5.0 : 6.0; },                      // two values
+        [&] { return std::pow(10.0, -300 + 600 * u(gen)); },           // every magnitude
+        [&] { return u(gen) < 0.5 ? -0.0 : (u(gen) - 0.5) * 4; },      // signs and both zeros
+        [&] { return u(gen) < 0.9 ? -1.0 : 40 + u(gen); },             // mostly unknown
+        [&] { return -1.0; },                                          // all unknown
+        [&] { return u(gen) < 0.5 ? 1e9 + std::round(u(gen) * 10) : 1e-9 * u(gen); },  // two far clusters
+        [&] { return std::round(u(gen) * 1e6) / 1e3 + 100; },         // three decimals
+    };
+    const std::size_t colonnes = std::size(tirages);
+    for (const std::size_t lignes : {4999u, 5000u, 20'001u, 20'002u}) {
+        TableSpecimens t;
+        std::vector<std::vector<double>> parColonne(colonnes);
+        std::vector<double> ligne(colonnes);
+        for (std::size_t i = 0; i < lignes; ++i) {
+            for (std::size_t j = 0; j < colonnes; ++j) parColonne[j].push_back(ligne[j] = tirages[j]());
+            t.Ajouter(i % 3 == 0 ? "A" : "B", ligne, static_cast<std::int32_t>(i + 2));
+        }
+        std::vector<double> ecarts;
+        CalculerMinEcarts(Liste(t), ecarts);
+        ASSERT_EQ(ecarts.size(), colonnes);
+        for (std::size_t j = 0; j < colonnes; ++j)
+            EXPECT_EQ(ecarts[j], ecartParTri(parColonne[j])) << "colonne " << j << ", " << lignes << " lignes";
     }
 }
 
