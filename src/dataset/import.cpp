@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <cerrno>
 #include <cstdint>
 #include <functional>
@@ -77,11 +79,66 @@ std::string lireFichier(const std::string& nom) {
     return lireTout(fd, static_cast<std::size_t>(taille), echecSysteme);
 }
 
-// Refuses, before the table takes its memory, bytes whose import cannot fit.
-void verifierMemoire(std::string_view octets, const std::string& nom) {
-    const std::uint64_t besoin = MemoireImport(octets);
+// What the bytes hold that the import's memory depends on, in one pass.
+struct Estimation {
+    std::uint64_t lignes = 0;   // line breaks + 1: at least the lines of the decoded text
+    std::uint64_t memoire = 0;  // MemoireImport
+};
+
+// Bytes equal to c in a word: their high bit set, every other bit clear (exact, no carry
+// from one byte into the next).
+std::uint64_t octetsEgaux(std::uint64_t mot, unsigned char c) {
+    constexpr std::uint64_t uns = 0x0101010101010101u, bas = 0x7F7F7F7F7F7F7F7Fu;
+    const std::uint64_t x = mot ^ (uns * c);
+    return ~(((x & bas) + bas) | x | bas);
+}
+
+Estimation estimer(std::string_view octets) {
+    // A line ends at LF or at a CR not followed by LF; every field after the second of a
+    // line is a value (quoted ";" counted too: an over-estimate).
+    std::uint64_t separateurs = 0, lf = 0, cr = 0, crlf = 0;
+    const char* const d = octets.data();
+    const std::size_t n = octets.size();
+    std::size_t i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        // Eight bytes at a time; a CR LF astride two words is counted at the end of the first.
+        for (; i + 9 <= n; i += 8) {
+            std::uint64_t mot, suivant;
+            std::memcpy(&mot, d + i, 8);
+            std::memcpy(&suivant, d + i + 1, 8);
+            const std::uint64_t r = octetsEgaux(mot, '\r');
+            separateurs += static_cast<std::uint64_t>(std::popcount(octetsEgaux(mot, ';')));
+            lf += static_cast<std::uint64_t>(std::popcount(octetsEgaux(mot, '\n')));
+            cr += static_cast<std::uint64_t>(std::popcount(r));
+            crlf += static_cast<std::uint64_t>(std::popcount(r & octetsEgaux(suivant, '\n')));
+        }
+    }
+    for (; i < n; ++i) {
+        separateurs += d[i] == ';';
+        lf += d[i] == '\n';
+        cr += d[i] == '\r';
+        crlf += d[i] == '\r' && i + 1 < n && d[i + 1] == '\n';
+    }
+    Estimation e;
+    e.lignes = 1 + lf + cr - crlf;
+    const std::uint64_t valeurs = separateurs > e.lignes ? separateurs - e.lignes : 0;
+    const std::uint64_t taille = n;
+    // While decoding: the bytes and their decoded copy (none when they are UTF-8
+    // already). Then the decoded text, read in place, and per line the specimen record
+    // (40) and its place in a specimen list (8); 8 per value.
+    const std::uint64_t decodage = 2 * taille;
+    const std::uint64_t table = taille + 48 * e.lignes + 8 * valeurs;
+    e.memoire = std::max(decodage, table);
+    return e;
+}
+
+// Refuses, before the table takes its memory, bytes whose import cannot fit; else
+// returns at least the number of lines of their text.
+std::uint64_t verifierMemoire(std::string_view octets, const std::string& nom) {
+    const Estimation e = estimer(octets);
+    const std::uint64_t besoin = e.memoire;
     const std::uint64_t disponible = commun::MemoireDisponible();
-    if (besoin <= disponible) return;
+    if (besoin <= disponible) return e.lignes;
     const std::string cause = texteMemoireInsuffisante(besoin, disponible);
     if (nom.empty()) throw Erreur(cause);
     throw ErreurOuverture(nom, cause);
@@ -109,70 +166,162 @@ void vider(Dataset& ds) {
 bool ligneSuivante(std::string_view texte, std::size_t& position, std::string_view& ligne) {
     const std::size_t n = texte.size();
     if (position >= n) return false;
-    std::size_t fin = position;
-    while (fin < n && texte[fin] != '\n' && texte[fin] != '\r') ++fin;
+    const char* const debut = texte.data() + position;
+    const auto* lf = static_cast<const char*>(std::memchr(debut, '\n', n - position));
+    const char* const limite = lf != nullptr ? lf : texte.data() + n;
+    const auto* cr = static_cast<const char*>(std::memchr(debut, '\r', static_cast<std::size_t>(limite - debut)));
+    const std::size_t fin = static_cast<std::size_t>((cr != nullptr ? cr : limite) - texte.data());
     ligne = texte.substr(position, fin - position);
     position = fin + 1;
     if (fin + 1 < n && texte[fin] == '\r' && texte[fin + 1] == '\n') ++position;
     return true;
 }
 
-// At least the number of lines of the text: records are reserved once, never moved.
-std::size_t lignesAuPlus(std::string_view texte) {
-    std::size_t n = 1;
-    for (const char c : texte) n += (c == '\n') | (c == '\r');
-    return n;
+// A cell that is a short decimal written with a one-byte separator, read up to the ";"
+// or the end that closes it: what text::EssayerLireNombre gives for it, and where it
+// ends. Nothing for anything else (spaces, an exponent, more digits): the cell then
+// goes the common way.
+struct DecimalCourt {
+    double valeur;
+    const char* fin;
+};
+
+std::optional<DecimalCourt> decimalCourt(const char* p, const char* const e, char separateur) {
+    constexpr double puissances[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const bool negatif = p < e && *p == '-';
+    if (p < e && (*p == '-' || *p == '+')) ++p;
+    const char* const debut = p;
+    std::uint64_t mantisse = 0;
+    int significatifs = 0, apres = -1;
+    for (; p < e && *p != ';'; ++p) {
+        const char c = *p;
+        if (c >= '0' && c <= '9') {
+            if (mantisse != 0 || c != '0') ++significatifs;
+            mantisse = mantisse * 10 + static_cast<std::uint64_t>(c - '0');
+            if (apres >= 0) ++apres;
+        } else if (c == separateur && apres < 0) {
+            apres = 0;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (p == debut || significatifs > 15 || apres > 22) return std::nullopt;
+    const double valeur = static_cast<double>(mantisse) / puissances[apres < 0 ? 0 : apres];
+    return DecimalCourt{negatif ? -valeur : valeur, p};
+}
+
+// The decimal separator when it is one byte that neither a trim removes nor a
+// number or a line uses otherwise; 0 when not.
+char separateurCourt(std::string_view separateur) {
+    if (separateur.size() != 1 || static_cast<unsigned char>(separateur[0]) <= 0x20) return 0;
+    return text::SeparateurDecimalValide(separateur) ? separateur[0] : 0;
 }
 
 // The data lines, one specimen each, with the ranges of their species.
 class Lecteur {
 public:
     Lecteur(Dataset& ds, const text::Regional& regional, ResultatImport& resultat)
-        : m_ds(ds), m_regional(regional), m_resultat(resultat), m_nombreNoms(ds.mesures.size()) {}
+        : m_ds(ds),
+          m_regional(regional),
+          m_resultat(resultat),
+          m_nombreNoms(ds.mesures.size()),
+          m_separateur(separateurCourt(regional.separateurDecimal)) {}
 
     void GarderChamps() { m_ds.temp.assign(m_champs.begin(), m_champs.end()); }
 
     void Ajouter(std::string_view ligne, std::int32_t id) {
+        const char* const debut = ligne.data();
+        const char* const e = debut + ligne.size();
+        const auto* s1 = static_cast<const char*>(std::memchr(debut, ';', ligne.size()));
+        // Quotes, fewer than two fields or a separator of several bytes: field by field.
+        if (s1 == nullptr || m_separateur == 0 || std::memchr(debut, '"', ligne.size()) != nullptr)
+            return AjouterChamps(ligne, id);
+        const auto* s2 = static_cast<const char*>(std::memchr(s1 + 1, ';', static_cast<std::size_t>(e - s1 - 1)));
+        Etiqueter(text::Trim({debut, static_cast<std::size_t>(s1 - debut)}),
+                  text::Trim({s1 + 1, static_cast<std::size_t>((s2 != nullptr ? s2 : e) - s1 - 1)}));
+        m_valeurs.clear();
+        if (s2 != nullptr) {
+            // One cell after each ";" from the second on, the last one possibly empty.
+            for (const char* p = s2 + 1;; ++p) {
+                const std::size_t j = m_valeurs.size();
+                if (p == e || *p == ';') {
+                    m_valeurs.push_back(Inconnu);
+                } else if (const auto v = decimalCourt(p, e, m_separateur)) {
+                    ++m_resultat.cellulesRenseignees;
+                    m_valeurs.push_back(v->valeur);
+                    Etendre(j, v->valeur);
+                    p = v->fin;
+                } else {
+                    const auto* fin = static_cast<const char*>(std::memchr(p, ';', static_cast<std::size_t>(e - p)));
+                    if (fin == nullptr) fin = e;
+                    m_valeurs.push_back(Inconnu);
+                    Cellule(text::Trim({p, static_cast<std::size_t>(fin - p)}), j, m_valeurs.back());
+                    p = fin;
+                }
+                if (p == e) break;
+            }
+        }
+        const std::size_t k = m_valeurs.size();
+        double* const valeurs = m_ds.specimens.Place(k);
+        std::copy(m_valeurs.begin(), m_valeurs.end(), valeurs);
+        m_ds.specimens.AjouterRecord(TSpecimen{m_etiquette, Valeurs(valeurs, k), id});
+    }
+
+private:
+    static constexpr double infini = std::numeric_limits<double>::infinity();
+
+    void AjouterChamps(std::string_view ligne, std::int32_t id) {
         DecouperLigneCSV(ligne, m_champs, m_stockage);
         const std::string_view genre = champ(m_champs, 0), epithete = champ(m_champs, 1);
+        Etiqueter(genre, epithete);
+        const std::size_t k = m_champs.size() - 2;
+        double* const valeurs = m_ds.specimens.Place(k);
+        for (std::size_t j = 0; j < k; ++j) {
+            valeurs[j] = Inconnu;
+            Cellule(m_champs[j + 2], j, valeurs[j]);
+        }
+        m_ds.specimens.AjouterRecord(TSpecimen{m_etiquette, Valeurs(valeurs, k), id});
+    }
+
+    // The label of two trimmed fields becomes the current species.
+    void Etiqueter(std::string_view genre, std::string_view epithete) {
         // Both fields are trimmed: their join needs a trim only when one is empty.
         m_label.assign(genre);
         if (!genre.empty() && !epithete.empty()) m_label += ' ';
         m_label += epithete;
         // Lines come grouped by species: most repeat the label of the line before.
         if (m_precedente < 0 || m_label != m_etiquette) Espece();
-
-        const std::size_t k = m_champs.size() - 2;
-        double* const valeurs = m_ds.specimens.Place(k);
-        auto& mins = m_ds.min_[static_cast<std::size_t>(m_precedente)];
-        auto& maxs = m_ds.max_[static_cast<std::size_t>(m_precedente)];
-        for (std::size_t j = 0; j < k; ++j) {
-            const std::string_view cellule = m_champs[j + 2];
-            std::optional<double> v;
-            if (!cellule.empty() && cellule != "/") {
-                ++m_resultat.cellulesRenseignees;
-                v = text::EssayerLireNombre(cellule, m_regional.separateurDecimal);
-                if (!v) ++m_resultat.cellulesNonNumeriques;
-            }
-            valeurs[j] = v.value_or(Inconnu);
-            // A cell of exactly -1 is unknown in the specimen but a value of the range.
-            if (v && j < m_nombreNoms) {
-                // Rows grow only as far as the species has values: full rows would
-                // cost species × names, which a short file with a wide header and
-                // many one-line species makes far larger than the machine's memory.
-                if (j >= mins.size()) {
-                    mins.resize(j + 1, infini);
-                    maxs.resize(j + 1, -infini);
-                }
-                if (*v > maxs[j]) maxs[j] = *v;
-                if (*v < mins[j]) mins[j] = *v;
-            }
-        }
-        m_ds.specimens.AjouterRecord(TSpecimen{m_etiquette, Valeurs(valeurs, k), id});
     }
 
-private:
-    static constexpr double infini = std::numeric_limits<double>::infinity();
+    // A trimmed value cell j: its value, if any, into `valeur` (left as it is otherwise).
+    void Cellule(std::string_view cellule, std::size_t j, double& valeur) {
+        if (cellule.empty() || cellule == "/") return;
+        ++m_resultat.cellulesRenseignees;
+        const std::optional<double> v = text::EssayerLireNombre(cellule, m_regional.separateurDecimal);
+        if (!v) {
+            ++m_resultat.cellulesNonNumeriques;
+            return;
+        }
+        valeur = *v;
+        Etendre(j, *v);
+    }
+
+    // A cell of exactly -1 is unknown in the specimen but a value of the range.
+    void Etendre(std::size_t j, double v) {
+        if (j >= m_nombreNoms) return;
+        auto& mins = m_ds.min_[static_cast<std::size_t>(m_precedente)];
+        auto& maxs = m_ds.max_[static_cast<std::size_t>(m_precedente)];
+        // Rows grow only as far as the species has values: full rows would
+        // cost species × names, which a short file with a wide header and
+        // many one-line species makes far larger than the machine's memory.
+        if (j >= mins.size()) {
+            mins.resize(j + 1, infini);
+            maxs.resize(j + 1, -infini);
+        }
+        if (v > maxs[j]) maxs[j] = v;
+        if (v < mins[j]) mins[j] = v;
+    }
 
     // The label of m_label, kept once, and its entry of SpeciesList.
     void Espece() {
@@ -196,7 +345,10 @@ private:
     const text::Regional& m_regional;
     ResultatImport& m_resultat;
     const std::size_t m_nombreNoms;
+    // separateurCourt: when not 0, cells are read where they lie.
+    const char m_separateur;
     std::vector<std::string_view> m_champs;
+    std::vector<double> m_valeurs;
     std::string m_stockage, m_label;
     std::unordered_map<std::string, std::size_t> m_indexEspece;       // case-folded label -> SpeciesList
     std::unordered_map<std::string_view, std::size_t> m_indexExact;   // label as written (kept by the table)
@@ -204,7 +356,9 @@ private:
     std::int64_t m_precedente = -1;  // its entry of SpeciesList
 };
 
-ResultatImport importerTexte(Dataset& ds, const text::Regional& regional) {
+// `lignes`: at least the number of lines of the text, so that records are reserved
+// once and never moved.
+ResultatImport importerTexte(Dataset& ds, const text::Regional& regional, std::uint64_t lignes) {
     ResultatImport resultat;
     const std::string_view texte = ds.csv;
     std::size_t position = 0;
@@ -224,7 +378,7 @@ ResultatImport importerTexte(Dataset& ds, const text::Regional& regional) {
 
     Lecteur lecteur(ds, regional, resultat);
     try {
-        ds.specimens.reserve(lignesAuPlus(texte.substr(position)));
+        ds.specimens.reserve(static_cast<std::size_t>(lignes - 1));
         for (std::int32_t id = 2; ligneSuivante(texte, position, ligne); ++id) lecteur.Ajouter(ligne, id);
     } catch (...) {
         // A bad data line stops the import before the ranges are built; its fields
@@ -238,7 +392,7 @@ ResultatImport importerTexte(Dataset& ds, const text::Regional& regional) {
 }
 
 // Reads the text put in ds.csv, then lets it go.
-ResultatImport importerLignes(Dataset& ds, const text::Regional& regional) {
+ResultatImport importerLignes(Dataset& ds, const text::Regional& regional, std::uint64_t lignes) {
     struct Liberation {
         Dataset& ds;
         // A first line without a field is told from an empty file by the text.
@@ -246,41 +400,26 @@ ResultatImport importerLignes(Dataset& ds, const text::Regional& regional) {
             if (!ds.Columns.empty()) ds.csv = std::string();
         }
     } liberation{ds};
-    return importerTexte(ds, regional);
+    return importerTexte(ds, regional, lignes);
 }
 
 }  // namespace
 
-std::uint64_t MemoireImport(std::string_view octets) {
-    // A line ends at LF or at a CR not followed by LF; every field after the second of a
-    // line is a value (quoted ";" counted too: an over-estimate).
-    const std::uint64_t separateurs = static_cast<std::uint64_t>(std::count(octets.begin(), octets.end(), ';'));
-    std::uint64_t lignes = 1 + static_cast<std::uint64_t>(std::count(octets.begin(), octets.end(), '\n'));
-    for (std::size_t i = octets.find('\r'); i != std::string_view::npos; i = octets.find('\r', i + 1))
-        if (i + 1 == octets.size() || octets[i + 1] != '\n') ++lignes;
-    const std::uint64_t valeurs = separateurs > lignes ? separateurs - lignes : 0;
-    const std::uint64_t taille = octets.size();
-    // While decoding: the bytes and their decoded copy (none when they are UTF-8
-    // already). Then the decoded text, read in place, and per line the specimen record
-    // (40) and its place in a specimen list (8); 8 per value.
-    const std::uint64_t decodage = 2 * taille;
-    const std::uint64_t table = taille + 48 * lignes + 8 * valeurs;
-    return std::max(decodage, table);
-}
+std::uint64_t MemoireImport(std::string_view octets) { return estimer(octets).memoire; }
 
 ResultatImport ImporterOctets(Dataset& ds, std::string_view octets, const text::Regional& regional) {
     vider(ds);
-    verifierMemoire(octets, "");
+    const std::uint64_t lignes = verifierMemoire(octets, "");
     ds.csv = text::DecoderFichierTexte(octets);
-    return importerLignes(ds, regional);
+    return importerLignes(ds, regional, lignes);
 }
 
 ResultatImport ProcessCSVFile(Dataset& ds, const std::string& InputFileName, const text::Regional& regional) {
     vider(ds);
     std::string octets = lireFichier(InputFileName);
-    verifierMemoire(octets, commun::CheminComplet(InputFileName));
+    const std::uint64_t lignes = verifierMemoire(octets, commun::CheminComplet(InputFileName));
     ds.csv = text::DecoderFichierTexte(std::move(octets));
-    return importerLignes(ds, regional);
+    return importerLignes(ds, regional, lignes);
 }
 
 ResultatImport ImporterEntreeStandard(Dataset& ds, const text::Regional& regional) {
@@ -288,9 +427,9 @@ ResultatImport ImporterEntreeStandard(Dataset& ds, const text::Regional& regiona
     std::string octets = lireTout(STDIN_FILENO, 0, [](int numero) {
         return ErreurOuverture(NomEntreeStandard, commun::DescriptionErreurSysteme(numero));
     });
-    verifierMemoire(octets, NomEntreeStandard);
+    const std::uint64_t lignes = verifierMemoire(octets, NomEntreeStandard);
     ds.csv = text::DecoderFichierTexte(std::move(octets));
-    return importerLignes(ds, regional);
+    return importerLignes(ds, regional, lignes);
 }
 
 }  // namespace morvane::dataset

@@ -3,12 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <random>
 
 #include "commun/erreurs.h"
+#include "dataset/csv.h"
+#include "text/nombre.h"
+#include "text/unicode.h"
 #include "support/message_erreur.h"
 
 namespace morvane::dataset {
@@ -62,6 +67,65 @@ TEST(Import, CellulesNombres) {
     EXPECT_EQ(ds.specimens[0].caracteres, (std::vector<double>{12.5, -1, 150, 0, -1, 1, -0.25}));
     EXPECT_EQ(ds.min_[0][1], inf);  // 12.5 with a point is not in the range
     EXPECT_EQ(r.cellulesNonNumeriques, 2u);
+}
+
+// Cells made of number pieces, spaces and strays, under several separators: every
+// value, count and range is that of the line split into fields, each trimmed and
+// read by the number rule (cells of short decimals are read where they lie).
+TEST(Import, CellulesCommeLaLectureDesNombres) {
+    const char* const morceaux[] = {"1",  "0",  "9", "00", "12345678", ",", ".", "-", "+", " ", "\t", "e", "E3",
+                                    "/",  "x",  "'", "-1", "1,5", "\"", "2;", ";"};
+    std::mt19937 gen(11);
+    std::uniform_int_distribution<std::size_t> morceau(0, std::size(morceaux) - 1), longueur(0, 5);
+    for (const text::Regional& regional : {text::Regional{",", "fr"}, text::Regional{".", "en"},
+                                          text::Regional{"\t", "fr"}, text::Regional{"--", "fr"}}) {
+        std::string csv = "genre;espece;a;b;c;d\n";
+        for (int ligne = 0; ligne < 400; ++ligne) {
+            csv += ligne % 7 == 0 ? "G; s" : "G;s";
+            for (int j = 0; j < 4; ++j) {
+                csv += ';';
+                for (std::size_t k = longueur(gen); k > 0; --k) csv += morceaux[morceau(gen)];
+            }
+            csv += '\n';
+        }
+        Dataset ds;
+        const ResultatImport r = ImporterOctets(ds, csv, regional);
+        std::size_t renseignees = 0, nonNumeriques = 0;
+        std::vector<double> mins(4, inf), maxs(4, -inf);
+        std::vector<std::string_view> champs;
+        std::string stockage;
+        std::size_t position = csv.find('\n') + 1, i = 0;
+        for (std::size_t fin; (fin = csv.find('\n', position)) != std::string::npos; position = fin + 1, ++i) {
+            DecouperLigneCSV(std::string_view(csv).substr(position, fin - position), champs, stockage);
+            ASSERT_LT(i, ds.specimens.size());
+            const TSpecimen& s = ds.specimens[i];
+            ASSERT_EQ(s.caracteres.size(), champs.size() - 2) << "ligne " << i + 2;
+            for (std::size_t j = 2; j < champs.size(); ++j) {
+                std::optional<double> v;
+                if (!champs[j].empty() && champs[j] != "/") {
+                    ++renseignees;
+                    v = text::EssayerLireNombre(champs[j], regional.separateurDecimal);
+                    nonNumeriques += !v;
+                }
+                const double attendu = v.value_or(Inconnu);
+                EXPECT_EQ(std::bit_cast<std::uint64_t>(s.caracteres[j - 2]), std::bit_cast<std::uint64_t>(attendu))
+                    << "ligne " << i + 2 << ", « " << champs[j] << " », séparateur « " << regional.separateurDecimal
+                    << " »";
+                if (v && j - 2 < 4) {
+                    mins[j - 2] = std::min(mins[j - 2], *v);
+                    maxs[j - 2] = std::max(maxs[j - 2], *v);
+                }
+            }
+        }
+        EXPECT_EQ(i, ds.specimens.size());
+        EXPECT_EQ(r.cellulesRenseignees, renseignees);
+        EXPECT_EQ(r.cellulesNonNumeriques, nonNumeriques);
+        ASSERT_EQ(ds.SpeciesList.size(), 1u);
+        for (std::size_t j = 0; j < 4; ++j) {
+            EXPECT_EQ(BorneObservee(ds, 0, j, false), mins[j]) << j;
+            EXPECT_EQ(BorneObservee(ds, 0, j, true), maxs[j]) << j;
+        }
+    }
 }
 
 TEST(Import, MoinsUnEstInconnuMaisCompteDansLesBornes) {
