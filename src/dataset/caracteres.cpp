@@ -26,8 +26,15 @@ std::vector<std::int32_t> CaracteresUtilisables(const ListeSpecimens& Specimens,
     const std::size_t dim = Specimens.front()->caracteres.size();
     // Labels compare exactly here (letter case counts), unlike the species list.
     std::unordered_map<std::string_view, std::vector<char>> especeSet;
+    // Lines come grouped by species: most share the flags of the specimen before.
+    std::string_view precedente;
+    std::vector<char>* courants = nullptr;
     for (const TSpecimen* s : Specimens) {
-        auto& drapeaux = especeSet.try_emplace(s->espece, dim, 0).first->second;
+        if (courants == nullptr || s->espece != precedente) {
+            courants = &especeSet.try_emplace(s->espece, dim, 0).first->second;
+            precedente = s->espece;
+        }
+        auto& drapeaux = *courants;
         if (s->caracteres.size() < dim) throw ErreurHorsLimites();
         for (std::size_t j = 0; j < dim; ++j)
             if (s->caracteres[j] != Inconnu) drapeaux[j] = 1;
@@ -75,16 +82,17 @@ double medianeParSelection(std::vector<double>& valeurs) {
     return mediane;
 }
 
-// The known values of characters [debut, fin) of every specimen (all at least fin
-// long), read a whole row at a time: the table is swept a few times, in its order.
+// The known values of characters [debut, fin) of the specimens (all at least fin long),
+// read a whole row at a time: the table is swept in its order.
 struct Colonnes {
     const ListeSpecimens& specimens;
     std::size_t debut, fin;
 
+    // Every `pas`-th specimen only.
     template <class F>
-    void PourChaque(F&& f) const {
-        for (const TSpecimen* s : specimens) {
-            const double* const x = s->caracteres.data();
+    void PourChaque(F&& f, std::size_t pas = 1) const {
+        for (std::size_t i = 0; i < specimens.size(); i += pas) {
+            const double* const x = specimens[i]->caracteres.data();
             for (std::size_t j = debut; j < fin; ++j)
                 if (x[j] != Inconnu) f(j - debut, x[j]);
         }
@@ -92,22 +100,45 @@ struct Colonnes {
 };
 
 // The gaps of characters [debut, fin). A median is found without gathering the column:
-// the keys' histogram (4096 buckets) finds the one or two buckets that hold the middle
-// ranks, and only their values are selected. Three sweeps of the table in all.
+// a histogram of the keys (4096 buckets over the range of a sample of the rows, and one
+// bucket each for the keys below and above it) finds the one or two buckets that hold
+// the middle ranks, and only their values are selected. Two sweeps of the table in all.
 void ecartsDesColonnes(const Colonnes& c, double* ecarts) {
     constexpr int BitsDesSeaux = 12;
+    constexpr std::size_t PasDeLEchantillon = 61;
     const std::size_t k = c.fin - c.debut;
     struct Colonne {
         std::size_t m = 0;
-        std::uint64_t kmin = ~std::uint64_t(0), kmax = 0;
+        std::uint64_t kmin = ~std::uint64_t(0), kmax = 0;  // of every value
+        std::uint64_t bas = ~std::uint64_t(0), haut = 0;   // of the sample's values
         bool nan = false;
         int decalage = 0;
         std::vector<std::uint32_t> comptes;
         std::size_t seauBas = 0, seauHaut = 0, avantBas = 0;
         std::vector<double> candidats;
-        std::size_t seau(double x) const { return static_cast<std::size_t>((cleOrdonnee(x) - kmin) >> decalage); }
+        // Never decreasing with the key: the buckets follow the values' order.
+        std::size_t seau(std::uint64_t cle) const {
+            if (cle < bas) return 0;
+            if (cle > haut) return comptes.size() - 1;
+            return 1 + static_cast<std::size_t>((cle - bas) >> decalage);
+        }
     };
     std::vector<Colonne> col(k);
+    c.PourChaque(
+        [&](std::size_t j, double x) {
+            if (std::isnan(x)) return;
+            Colonne& q = col[j];
+            const std::uint64_t cle = cleOrdonnee(x);
+            q.bas = std::min(q.bas, cle);
+            q.haut = std::max(q.haut, cle);
+        },
+        PasDeLEchantillon);
+    for (Colonne& q : col) {
+        if (q.bas > q.haut) q.bas = q.haut = 0;  // nothing sampled: every key above the range
+        const int bits = std::bit_width(q.haut - q.bas);
+        q.decalage = bits > BitsDesSeaux ? bits - BitsDesSeaux : 0;
+        q.comptes.assign(static_cast<std::size_t>((q.haut - q.bas) >> q.decalage) + 3, 0);
+    }
     c.PourChaque([&](std::size_t j, double x) {
         Colonne& q = col[j];
         ++q.m;
@@ -115,26 +146,15 @@ void ecartsDesColonnes(const Colonnes& c, double* ecarts) {
         const std::uint64_t cle = cleOrdonnee(x);
         q.kmin = std::min(q.kmin, cle);
         q.kmax = std::max(q.kmax, cle);
+        ++q.comptes[q.seau(cle)];
     });
-    bool histogrammes = false;
-    for (Colonne& q : col) {
-        if (q.m == 0 || q.nan || q.kmin == q.kmax) continue;
-        const int bits = std::bit_width(q.kmax - q.kmin);
-        q.decalage = bits > BitsDesSeaux ? bits - BitsDesSeaux : 0;
-        q.comptes.assign(static_cast<std::size_t>((q.kmax - q.kmin) >> q.decalage) + 1, 0);
-        histogrammes = true;
-    }
-    if (histogrammes)
-        c.PourChaque([&](std::size_t j, double x) {
-            Colonne& q = col[j];
-            if (!q.comptes.empty()) ++q.comptes[q.seau(x)];
-        });
     bool candidats = false;
     for (Colonne& q : col) {
-        if (q.comptes.empty()) {
+        if (q.m == 0 || (!q.nan && q.kmin == q.kmax)) continue;
+        candidats = true;
+        if (q.nan) {
             // A value NaN orders nothing: the plain selection over the column, as ever.
-            if (q.nan) q.candidats.reserve(q.m);
-            candidats |= q.nan;
+            q.candidats.reserve(q.m);
             continue;
         }
         // Ranks bas and haut (0-based) of the sorted list: the middle one, or the two middle ones.
@@ -146,15 +166,14 @@ void ecartsDesColonnes(const Colonnes& c, double* ecarts) {
         while (avant + q.comptes[b] <= haut) avant += q.comptes[b++];
         q.seauHaut = b;
         q.candidats.reserve(q.comptes[q.seauBas] + (q.seauHaut != q.seauBas ? q.comptes[q.seauHaut] : 0));
-        candidats = true;
     }
     if (candidats)
         c.PourChaque([&](std::size_t j, double x) {
             Colonne& q = col[j];
             if (q.nan) {
                 q.candidats.push_back(x);
-            } else if (!q.comptes.empty()) {
-                const std::size_t b = q.seau(x);
+            } else if (q.kmin != q.kmax) {
+                const std::size_t b = q.seau(cleOrdonnee(x));
                 if (b == q.seauBas || b == q.seauHaut) q.candidats.push_back(x);
             }
         });
@@ -167,12 +186,12 @@ void ecartsDesColonnes(const Colonnes& c, double* ecarts) {
         double mediane;
         if (q.nan) {
             mediane = medianeParSelection(q.candidats);
-        } else if (q.comptes.empty()) {
+        } else if (q.kmin == q.kmax) {
             mediane = std::bit_cast<double>(q.kmin >> 63 != 0 ? q.kmin & ~(std::uint64_t(1) << 63) : ~q.kmin);
         } else {
             // The bucket of bas, then that of haut: in sorted order the second follows the first.
             std::stable_partition(q.candidats.begin(), q.candidats.end(),
-                                  [&](double x) { return q.seau(x) == q.seauBas; });
+                                  [&](double x) { return q.seau(cleOrdonnee(x)) == q.seauBas; });
             const std::size_t haut = q.m / 2, bas = q.m % 2 == 0 ? haut - 1 : haut;
             const auto milieu = q.candidats.begin() + static_cast<std::ptrdiff_t>(haut - q.avantBas);
             std::nth_element(q.candidats.begin(), milieu, q.candidats.end());

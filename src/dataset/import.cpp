@@ -101,16 +101,30 @@ Estimation estimer(std::string_view octets) {
     const std::size_t n = octets.size();
     std::size_t i = 0;
     if constexpr (std::endian::native == std::endian::little) {
-        // Eight bytes at a time; a CR LF astride two words is counted at the end of the first.
-        for (; i + 9 <= n; i += 8) {
-            std::uint64_t mot, suivant;
-            std::memcpy(&mot, d + i, 8);
-            std::memcpy(&suivant, d + i + 1, 8);
-            const std::uint64_t r = octetsEgaux(mot, '\r');
-            separateurs += static_cast<std::uint64_t>(std::popcount(octetsEgaux(mot, ';')));
-            lf += static_cast<std::uint64_t>(std::popcount(octetsEgaux(mot, '\n')));
-            cr += static_cast<std::uint64_t>(std::popcount(r));
-            crlf += static_cast<std::uint64_t>(std::popcount(r & octetsEgaux(suivant, '\n')));
+        // Eight bytes at a time, each byte of the sums counting for its lane up to 255
+        // words; a CR LF astride two words is counted at the end of the first.
+        constexpr std::uint64_t uns = 0x0101010101010101u;
+        const auto somme = [](std::uint64_t voies) {
+            std::uint64_t total = 0;
+            for (int b = 0; b < 8; ++b) total += (voies >> (8 * b)) & 0xFF;
+            return total;
+        };
+        while (i + 9 <= n) {
+            std::uint64_t s = 0, l = 0, c = 0, cl = 0;
+            for (int mots = 0; mots < 255 && i + 9 <= n; ++mots, i += 8) {
+                std::uint64_t mot, suivant;
+                std::memcpy(&mot, d + i, 8);
+                std::memcpy(&suivant, d + i + 1, 8);
+                const std::uint64_t r = octetsEgaux(mot, '\r');
+                s += (octetsEgaux(mot, ';') >> 7) & uns;
+                l += (octetsEgaux(mot, '\n') >> 7) & uns;
+                c += (r >> 7) & uns;
+                cl += ((r & octetsEgaux(suivant, '\n')) >> 7) & uns;
+            }
+            separateurs += somme(s);
+            lf += somme(l);
+            cr += somme(c);
+            crlf += somme(cl);
         }
     }
     for (; i < n; ++i) {

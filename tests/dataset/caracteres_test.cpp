@@ -119,6 +119,10 @@ TEST(CalculerMinEcarts, LonguesColonnesCommeLeTri) {
         [&] { return -1.0; },                                          // all unknown
         [&] { return u(gen) < 0.5 ? 1e9 + std::round(u(gen) * 10) : 1e-9 * u(gen); },  // two far clusters
         [&] { return std::round(u(gen) * 1e6) / 1e3 + 100; },         // three decimals
+        // Rows taken one in a few (whatever the step) see other values than the rest.
+        [&, i = 0]() mutable { return i++ % 61 == 0 ? 50.0 : u(gen) * 100; },
+        [&, i = 0]() mutable { return i++ % 61 == 0 ? -1.0 : u(gen) * 100; },
+        [&, i = 0]() mutable { return i++ % 2 == 0 ? 50.0 : u(gen) * 100; },
     };
     const std::size_t colonnes = std::size(tirages);
     for (const std::size_t lignes : {4999u, 5000u, 20'001u, 20'002u}) {
