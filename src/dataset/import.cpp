@@ -10,9 +10,9 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <optional>
