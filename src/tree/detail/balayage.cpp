@@ -2,6 +2,7 @@
 #include "tree/detail/balayage.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -54,7 +55,9 @@ struct Recherche<Critere>::Noeud {
 template <class Critere>
 class Recherche<Critere>::Balayage {
 public:
-    explicit Balayage(const typename Critere::Tables& tables) : m_critere(tables), m_uneSerie(tailleCache) {}
+    // `specimens`: the build's count, which bounds the entries a cache can take.
+    Balayage(const typename Critere::Tables& tables, std::size_t specimens)
+        : m_critere(tables), m_tailleCache(std::bit_ceil(std::clamp<std::size_t>(specimens, 16, std::size_t{1} << 16))) {}
 
     // Takes, in ascending order of threshold, each admissible cut of character idx better
     // than meilleurScore. `trie`: the node's specimens known on idx, ascending.
@@ -83,7 +86,6 @@ private:
         std::uint64_t cle = 0;  // 0: empty (a count is never 0)
         double impurete = 0;
     };
-    static constexpr std::size_t tailleCache = std::size_t{1} << 16;
 
     void PreparerComptes(const Noeud& noeud);
     void PreparerPositions(const Noeud& noeud);
@@ -128,6 +130,7 @@ private:
     // The impurity of a side whose species all have one count, by (count, species), one
     // entry per slot: it depends on nothing else, and tie-heavy nodes score such sides
     // over and over.
+    std::size_t m_tailleCache;  // a power of two
     std::vector<Cache> m_uneSerie;
 };
 
@@ -140,7 +143,7 @@ Recherche<Critere>::Recherche(const EspecesInternees& especes, const Regles& reg
       m_pos(especes.specimens.size()),
       m_cote(especes.specimens.size()),
       m_ateliers(execution, especes.hash.size()),
-      m_balayages(execution, m_tables) {}
+      m_balayages(execution, m_tables, especes.specimens.size()) {}
 
 template <class Critere>
 Recherche<Critere>::~Recherche() = default;
@@ -448,7 +451,8 @@ template <class Critere>
 double Recherche<Critere>::Balayage::UneSerie(Cote1 cote, std::size_t taille) {
     const std::uint64_t cle = static_cast<std::uint64_t>(cote.commun) << 32 | cote.especes;  // both below 2^31
     // Consecutive species counts of one count in consecutive slots: sweeps walk them so.
-    Cache& c = m_uneSerie[(cote.especes + static_cast<std::uint64_t>(cote.commun) * 0x9E3779B1u) & (tailleCache - 1)];
+    if (m_uneSerie.empty()) m_uneSerie.resize(m_tailleCache);  // a search may never need it
+    Cache& c = m_uneSerie[(cote.especes + static_cast<std::uint64_t>(cote.commun) * 0x9E3779B1u) & (m_tailleCache - 1)];
     if (c.cle != cle) {
         const Serie une{cote.commun, cote.especes};
         c = {cle, Critere::Impurete(std::span<const Serie>(&une, 1), taille)};
