@@ -1,5 +1,6 @@
-// The key command on a large morphometric table: import speed, the whole command's time
-// and its peak resident memory against the file's size.
+// The key command on a large morphometric table: import speed, the tree's build alone, the
+// whole command's time and its peak resident memory against the file's size. Times are
+// given with the processor time spent, less sensitive to a busy machine.
 //   cle-grande-table SPECIMENS [CARACTERES=40] [ESPECES=2000] [cart|c45] [groupes]
 // The command runs as a child process, so that its peak is its own.
 #include <fcntl.h>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "app/commande_import.h"
+#include "app/generation.h"
 #include "support/table_generee.h"
 
 extern char** environ;
@@ -34,8 +36,18 @@ double secondesDepuis(Horloge::time_point debut) {
 struct Execution {
     int statut = -1;
     double secondes = 0;
+    double calculS = 0;  // user and system processor time
     double pointeMo = 0;
 };
+
+double secondes(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; }
+
+// Processor time of this process so far, every thread.
+double calculDuProcessus() {
+    rusage u{};
+    ::getrusage(RUSAGE_SELF, &u);
+    return secondes(u.ru_utime) + secondes(u.ru_stime);
+}
 
 // The key command, its text thrown away; the child's own peak from wait4.
 Execution lancer(std::vector<std::string> arguments) {
@@ -59,6 +71,7 @@ Execution lancer(std::vector<std::string> arguments) {
     posix_spawn_file_actions_destroy(&actions);
     e.statut = WIFEXITED(statut) ? WEXITSTATUS(statut) : -1;
     e.pointeMo = static_cast<double>(u.ru_maxrss) * 1024.0 / 1e6;  // ru_maxrss is in KiB
+    e.calculS = secondes(u.ru_utime) + secondes(u.ru_stime);
     return e;
 }
 
@@ -91,8 +104,9 @@ int main(int argc, char** argv) {
     // best of three.
     const text::Regional fr{",", "fr"};
     double importS = 1e300;
+    dataset::Dataset ds;
     for (int essai = 0; essai < 3; ++essai) {
-        dataset::Dataset ds;
+        ds = dataset::Dataset();
         const auto debut = Horloge::now();
         const app::ResultatImportCommande r = app::ImporterFichier(ds, chemin.string(), fr);
         importS = std::min(importS, secondesDepuis(debut));
@@ -103,6 +117,19 @@ int main(int argc, char** argv) {
     }
     std::printf("import        %.2f s, %.0f Mo/s\n", importS, fichierMo / importS);
 
+    // The tree alone, as the command builds it, on every thread.
+    {
+        app::OptionsGeneration options;
+        options.methode = methode == "c45" ? app::Methode::C45 : app::Methode::CART;
+        options.regrouperEspeces = groupes;
+        const double calcul = calculDuProcessus();
+        const auto debut = Horloge::now();
+        const tree::PNoeud arbre = app::ConstruireArbre(ds, options);
+        std::printf("construction  %.2f s (%.2f s de calcul), l'arbre seul\n", secondesDepuis(debut),
+                    calculDuProcessus() - calcul);
+    }
+    ds = dataset::Dataset();
+
     std::vector<std::string> commande{MORVANE_CLI, "key", chemin.string(), "--method", methode, "--decimal-separator", ","};
     if (!groupes) commande.emplace_back("--no-grouping");
     const Execution e = lancer(commande);
@@ -111,8 +138,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "morvane-cli key finit avec le statut %d\n", e.statut);
         return 1;
     }
-    std::printf("clé %-4s      %.2f s (%s), la commande entière\n", methode.c_str(), e.secondes,
-                groupes ? "espèces regroupées" : "sans regroupement");
+    std::printf("clé %-4s      %.2f s (%.2f s de calcul, %s), la commande entière\n", methode.c_str(), e.secondes,
+                e.calculS, groupes ? "espèces regroupées" : "sans regroupement");
     std::printf("pointe        %.1f Mo, %.2f × le fichier\n", e.pointeMo, e.pointeMo / fichierMo);
     return 0;
 }

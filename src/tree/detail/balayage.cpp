@@ -61,13 +61,14 @@ public:
 
     // Takes, in ascending order of threshold, each admissible cut of character idx better
     // than meilleurScore. `trie`: the node's specimens known on idx, ascending.
-    void Balayer(const Recherche& r, const Noeud& noeud, std::int32_t idx, const Liste& trie, double& meilleurScore,
+    void Balayer(const Recherche& r, const Noeud& noeud, std::int32_t idx, Ordre trie, double& meilleurScore,
                  SplitCandidate& meilleur);
 
 private:
     struct Mesure {
-        double v;
-        std::int32_t p;  // the specimen's position in the node
+        std::int32_t rang;  // of the value among the character's distinct values
+        std::int32_t p;     // the specimen's position in the node
+        std::int32_t l;     // its local species
     };
     // A side as the first pass saw it: the count every species of it has (0 when they
     // differ) and how many species it holds.
@@ -104,6 +105,7 @@ private:
 
     Critere m_critere;
     std::vector<Mesure> m_mesures;
+    std::span<const double> m_distinctes;  // the character's distinct values
     std::vector<Candidat> m_candidats;
     // The node and character of the sweep, for the values read only when needed.
     const Recherche* m_recherche = nullptr;
@@ -140,6 +142,7 @@ Recherche<Critere>::Recherche(const EspecesInternees& especes, const Regles& reg
       m_regles(regles),
       m_execution(execution),
       m_tables(especes.specimens.size()),
+      m_droites(execution),
       m_pos(especes.specimens.size()),
       m_cote(especes.specimens.size()),
       m_ateliers(execution, especes.hash.size()),
@@ -168,21 +171,34 @@ Tris Recherche<Critere>::TrierRacine() {
         const std::size_t nombreNoms = std::get<CaracteresUtilisablesDuNoeud>(m_regles.caracteres).nombreNoms;
         for (std::size_t j = 0; j < std::min(tailleMax, nombreNoms); ++j) retenir(j);
     }
-    Tris tris;
-    tris.parCaractere.resize(caracteres.size());
+    m_ordres.assign(caracteres.size(), {});
+    m_distinctes.assign(caracteres.size(), {});
     m_execution.PourChaque(caracteres.size(), m_execution.Partager(specimens.size()), [&](std::size_t c) {
         m_execution.VerifierArret();
         const std::size_t j = caracteres[c];
-        Liste& t = tris.parCaractere[c];
+        // Sorted with their values at hand rather than read through the specimens at each
+        // comparison. Equal values may come in any order: a sweep moves them all at once.
+        struct Cle {
+            double v;
+            std::int32_t i;
+        };
+        std::vector<Cle> cles;
         for (std::size_t i = 0; i < specimens.size(); ++i) {
             const dataset::Valeurs v = specimens[i]->caracteres;
-            if (j < v.size() && v[j] != Inconnu) t.push_back(static_cast<std::int32_t>(i));
+            if (j < v.size() && v[j] != Inconnu) cles.push_back({v[j], static_cast<std::int32_t>(i)});
         }
-        std::sort(t.begin(), t.end(), [&](std::int32_t a, std::int32_t b) {
-            return specimens[static_cast<std::size_t>(a)]->caracteres[j] <
-                   specimens[static_cast<std::size_t>(b)]->caracteres[j];
-        });
+        std::sort(cles.begin(), cles.end(), [](const Cle& a, const Cle& b) { return a.v < b.v; });
+        std::vector<EntreeDOrdre>& t = m_ordres[c];
+        std::vector<double>& distinctes = m_distinctes[c];
+        t.reserve(cles.size());
+        for (std::size_t k = 0; k < cles.size(); ++k) {
+            if (k == 0 || cles[k].v != cles[k - 1].v) distinctes.push_back(cles[k].v);
+            t.push_back({cles[k].i, static_cast<std::int32_t>(distinctes.size() - 1)});
+        }
+        distinctes.shrink_to_fit();
     });
+    Tris tris;
+    for (std::vector<EntreeDOrdre>& t : m_ordres) tris.parCaractere.emplace_back(t);
     return tris;
 }
 
@@ -193,8 +209,20 @@ void Recherche<Critere>::Repartir(const Tris& tris, const Liste& G, Tris& trisG,
     trisD.parCaractere.resize(tris.parCaractere.size());
     const std::size_t taille = tris.parCaractere.empty() ? 0 : tris.parCaractere.front().size();
     m_execution.PourChaque(tris.parCaractere.size(), m_execution.Partager(taille), [&](std::size_t c) {
-        for (const std::int32_t i : tris.parCaractere[c])
-            (m_cote[static_cast<std::size_t>(i)] ? trisG : trisD).parCaractere[c].push_back(i);
+        // Gauche's part kept in place at the front, Droite's behind it, each in order.
+        const std::span<EntreeDOrdre> ordre = tris.parCaractere[c];
+        std::vector<EntreeDOrdre>& droite = m_droites.Local();
+        droite.clear();
+        std::size_t g = 0;
+        for (const EntreeDOrdre x : ordre) {
+            if (m_cote[static_cast<std::size_t>(x.specimen)])
+                ordre[g++] = x;
+            else
+                droite.push_back(x);
+        }
+        std::copy(droite.begin(), droite.end(), ordre.begin() + static_cast<std::ptrdiff_t>(g));
+        trisG.parCaractere[c] = ordre.first(g);
+        trisD.parCaractere[c] = ordre.subspan(g);
     });
     for (const std::int32_t i : G) m_cote[static_cast<std::size_t>(i)] = 0;
 }
@@ -219,13 +247,14 @@ void Recherche<Critere>::Chercher(const Liste& noeud, double impurete, const Tri
 
     std::size_t tailleMin = std::numeric_limits<std::size_t>::max();
     for (std::size_t p = 0; p < n; ++p) {
-        m_pos[static_cast<std::size_t>(noeud[p])] = static_cast<std::int32_t>(p);
+        m_pos[static_cast<std::size_t>(noeud[p])] = {static_cast<std::int32_t>(p), etat.lp[p]};
         tailleMin = std::min(tailleMin, m_especes.specimens[static_cast<std::size_t>(noeud[p])]->caracteres.size());
     }
     // Every specimen's value is read: a specimen without one ends the search.
-    const auto ordre = [&](std::int32_t idx) -> const Liste& {
+    const auto ordre = [&](std::int32_t idx) -> Ordre {
         if (idx < 0 || static_cast<std::size_t>(idx) >= tailleMin) throw ErreurHorsLimites();
-        return tris.parCaractere[static_cast<std::size_t>(m_colonne[static_cast<std::size_t>(idx)])];
+        const auto c = static_cast<std::size_t>(m_colonne[static_cast<std::size_t>(idx)]);
+        return {tris.parCaractere[c], m_distinctes[c]};
     };
 
     if (!m_execution.Partager(n) || caracteres.size() < 2) {
@@ -292,19 +321,21 @@ std::vector<std::int32_t> Recherche<Critere>::Caracteres(const Liste& noeud, Ate
 // with the positions the walk order needs, up to it.
 template <class Critere>
 void Recherche<Critere>::Balayage::Balayer(const Recherche& r, const Noeud& noeud, std::int32_t idx,
-                                           const Liste& trie, double& meilleurScore, SplitCandidate& meilleur) {
+                                           Ordre trie, double& meilleurScore, SplitCandidate& meilleur) {
     r.m_execution.VerifierArret();
     const auto j = static_cast<std::size_t>(idx);
-    const dataset::ListeSpecimens& specimens = r.m_especes.specimens;
     m_recherche = &r;
     m_noeud = &noeud;
     m_j = j;
     m_valeursPretes = m_valeursTrieesPretes = m_positionsPretes = false;
+    m_distinctes = trie.distinctes;
     m_mesures.clear();
-    for (const std::int32_t i : trie)
-        m_mesures.push_back({specimens[static_cast<std::size_t>(i)]->caracteres[j], r.m_pos[static_cast<std::size_t>(i)]});
+    for (const EntreeDOrdre x : trie.entrees) {
+        const PositionEspece pe = r.m_pos[static_cast<std::size_t>(x.specimen)];
+        m_mesures.push_back({x.rang, pe.p, pe.l});
+    }
     const std::size_t m = m_mesures.size();
-    if (m < 2 || !(m_mesures.front().v < m_mesures.back().v)) return;  // one value: never a cut
+    if (m < 2 || !(m_mesures.front().rang < m_mesures.back().rang)) return;  // one value: never a cut
 
     PreparerComptes(noeud);
     m_candidats.clear();
@@ -315,14 +346,14 @@ void Recherche<Critere>::Balayage::Balayer(const Recherche& r, const Noeud& noeu
     std::size_t prochainArret = entreDeuxArrets;
     const ComptesDesCotes& comptes = m_critere.Comptes();
     for (std::size_t i = 0; i < m;) {
-        const double seuil = m_mesures[i].v;
+        const std::int32_t rang = m_mesures[i].rang;
         const std::size_t debutGroupe = i;
         // Equal values give the same cut, which never replaces an equal best: one candidate.
         do {
-            const auto l = static_cast<std::size_t>(noeud.lp[static_cast<std::size_t>(m_mesures[i++].p)]);
+            const auto l = static_cast<std::size_t>(m_mesures[i++].l);
             const auto [g, d] = m_critere.Deplacer(l);
             m_especesDesDeuxCotes += (d - 1 > 0) - (g > 0);  // on both sides before: g > 0 (d > 0 holds)
-        } while (i < m && m_mesures[i].v == seuil);
+        } while (i < m && m_mesures[i].rang == rang);
         if (i >= prochainArret) {
             r.m_execution.VerifierArret();
             prochainArret = i + entreDeuxArrets;
@@ -330,7 +361,10 @@ void Recherche<Critere>::Balayage::Balayer(const Recherche& r, const Noeud& noeu
         if (i == m) break;  // the largest value leaves Droite empty
         if (r.m_regles.regrouperEspeces && m_especesDesDeuxCotes > 0) continue;
         if (j >= r.m_regles.ecarts.size()) throw ErreurHorsLimites();
-        if (!IsEcartRespecteEntreLesCotes(seuil, m_mesures[i].v, r.m_regles.ecarts[j])) continue;
+        if (!IsEcartRespecteEntreLesCotes(m_distinctes[static_cast<std::size_t>(rang)],
+                                          m_distinctes[static_cast<std::size_t>(m_mesures[i].rang)],
+                                          r.m_regles.ecarts[j]))
+            continue;
         const std::size_t g = i, d = m - i;
         const double optimiste = m_critere.Borne(g, d, Sens::Optimiste);
         if (!Critere::PeutGagner(optimiste, meilleurScore) || Critere::EstMeilleur(assure, optimiste)) continue;
@@ -372,7 +406,7 @@ void Recherche<Critere>::Balayage::Balayer(const Recherche& r, const Noeud& noeu
 template <class Critere>
 void Recherche<Critere>::Balayage::PreparerComptes(const Noeud& noeud) {
     m_comptesDroite.assign(noeud.k, 0);
-    for (const Mesure& x : m_mesures) ++m_comptesDroite[static_cast<std::size_t>(noeud.lp[static_cast<std::size_t>(x.p)])];
+    for (const Mesure& x : m_mesures) ++m_comptesDroite[static_cast<std::size_t>(x.l)];
     m_critere.Preparer(noeud.constantes, m_comptesDroite);
     m_especesDesDeuxCotes = 0;
 }
@@ -383,17 +417,19 @@ template <class Critere>
 void Recherche<Critere>::Balayage::PreparerPositions(const Noeud& noeud) {
     PreparerComptes(noeud);
     const std::size_t k = noeud.k, n = noeud.liste.size();
-    const std::vector<double>& valeurs = Valeurs();
     m_premierG.assign(k, std::numeric_limits<std::int32_t>::max());
     m_debut.resize(k + 1);
     m_debut[0] = 0;
     for (std::size_t l = 0; l < k; ++l) m_debut[l + 1] = m_debut[l] + m_comptesDroite[l];
     m_curseur.assign(k, 0);
     m_positions.resize(m_mesures.size());
-    m_retire.resize(n);
+    // Known positions marked from the sorted list: reading the values in node order would
+    // cost a cache miss per specimen on large tables.
+    m_retire.assign(n, 0);
+    for (const Mesure& x : m_mesures) m_retire[static_cast<std::size_t>(x.p)] = 2;
     for (std::size_t p = 0; p < n; ++p) {
+        if (m_retire[p] != 2) continue;
         m_retire[p] = 0;
-        if (valeurs[p] == Inconnu) continue;
         const auto l = static_cast<std::size_t>(noeud.lp[p]);
         m_positions[static_cast<std::size_t>(m_debut[l] + m_curseur[l]++)] = static_cast<std::int32_t>(p);
     }
@@ -410,7 +446,7 @@ void Recherche<Critere>::Balayage::AvancerJusqua(const Noeud& noeud, std::size_t
     for (; m_avance < fin; ++m_avance) {
         const std::int32_t p = m_mesures[m_avance].p;
         const auto pos = static_cast<std::size_t>(p);
-        const auto l = static_cast<std::size_t>(noeud.lp[pos]);
+        const auto l = static_cast<std::size_t>(m_mesures[m_avance].l);
         m_critere.Deplacer(l);
         m_premierG[l] = std::min(m_premierG[l], p);
         m_retire[pos] = 1;
@@ -431,7 +467,7 @@ void Recherche<Critere>::Balayage::ImpuretesParLecture(const Noeud& noeud, const
     m_lectureCompte.assign(2 * k, 0);
     for (std::size_t r = 0; r < m_mesures.size(); ++r) {
         const std::int32_t p = m_mesures[r].p;
-        const std::size_t i = static_cast<std::size_t>(noeud.lp[static_cast<std::size_t>(p)]) * 2 + (r >= c.fin);
+        const std::size_t i = static_cast<std::size_t>(m_mesures[r].l) * 2 + (r >= c.fin);
         m_lecturePremier[i] = std::min(m_lecturePremier[i], p);
         ++m_lectureCompte[i];
     }
@@ -518,10 +554,14 @@ const std::vector<double>& Recherche<Critere>::Balayage::Valeurs() {
 // which of them comes first is up to that sort, done here only for such a group.
 template <class Critere>
 double Recherche<Critere>::Balayage::SeuilDuGroupe(std::size_t debut, std::size_t fin) {
-    const double v = m_mesures[debut].v;
-    if (v != 0) return v;
+    if (const double distincte = m_distinctes[static_cast<std::size_t>(m_mesures[debut].rang)]; distincte != 0)
+        return distincte;
+    // 0 and -0 share a rank: the group's own values.
+    const std::vector<double>& valeurs = Valeurs();
+    const auto valeur = [&](std::size_t r) { return valeurs[static_cast<std::size_t>(m_mesures[r].p)]; };
+    const double v = valeur(debut);
     bool melange = false;
-    for (std::size_t r = debut; r < fin; ++r) melange |= std::signbit(m_mesures[r].v) != std::signbit(v);
+    for (std::size_t r = debut; r < fin; ++r) melange |= std::signbit(valeur(r)) != std::signbit(v);
     if (!melange) return v;
     if (!m_valeursTrieesPretes) {
         m_valeursTriees.clear();

@@ -41,9 +41,18 @@ struct Regles {
 
 // A node's presorted orders: for each character that a search may read, the node's
 // specimens with a known value, in ascending order of that value. Sorted once for the
-// whole list and split at each test, order kept, they spare every node a sort.
+// whole list and split in place at each test, order kept, they spare every node a sort,
+// and take the same room for the whole build whatever its depth. A node's orders are
+// stretches of the search's arrays, disjoint from those of any node not above or below it.
+// An entry is a specimen with the rank of its value among the character's distinct values:
+// a sweep reads its entries in a row and finds there its groups of equal values and, in a
+// short sorted list, their values, rather than in records scattered over the table.
+struct EntreeDOrdre {
+    std::int32_t specimen;
+    std::int32_t rang;
+};
 struct Tris {
-    std::vector<Liste> parCaractere;
+    std::vector<std::span<EntreeDOrdre>> parCaractere;
 };
 
 template <class Critere>
@@ -61,12 +70,18 @@ public:
     // found before it (when the search runs on one thread).
     void Chercher(const Liste& noeud, double impurete, const Tris& tris, SplitCandidate& meilleur);
 
-    // The orders of the two children: each specimen goes where the node sent it.
+    // The orders of the two children: each specimen goes where the node sent it. The
+    // node's orders are reordered in place: they are the children's.
     void Repartir(const Tris& tris, const Liste& G, Tris& trisG, Tris& trisD);
 
     // What one thread needs to search a node, and to sweep one of its characters.
     struct AtelierNoeud;
     class Balayage;
+    // A character's presorted order at a node, and the character's distinct values.
+    struct Ordre {
+        std::span<const EntreeDOrdre> entrees;
+        std::span<const double> distinctes;
+    };
     // The node being searched, shared read-only by the sweeps of its characters.
     struct Noeud;
 
@@ -78,9 +93,16 @@ private:
     Execution& m_execution;
     typename Critere::Tables m_tables;
     std::vector<std::int32_t> m_colonne;  // character -> its presorted order, or -1
-    // Per specimen: its position in the node searched; while splitting, 1 when sent to Gauche.
+    std::vector<std::vector<EntreeDOrdre>> m_ordres;  // the whole list's presorted orders, split in place
+    std::vector<std::vector<double>> m_distinctes;    // per order: its distinct values, ascending
+    ParFil<std::vector<EntreeDOrdre>> m_droites;      // per thread: Droite's part while one order splits
+    // Per specimen: its position in the node searched and its species' local number there,
+    // side by side for the sweeps; while splitting, m_cote is 1 when sent to Gauche.
     // Nodes searched or split at once never share a specimen.
-    std::vector<std::int32_t> m_pos;
+    struct PositionEspece {
+        std::int32_t p, l;
+    };
+    std::vector<PositionEspece> m_pos;
     std::vector<char> m_cote;
     ParFil<AtelierNoeud> m_ateliers;
     ParFil<Balayage> m_balayages;
