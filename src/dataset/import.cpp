@@ -8,6 +8,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__SSE2__) && defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <bit>
 #include <cerrno>
@@ -100,6 +104,35 @@ Estimation estimer(std::string_view octets) {
     const char* const d = octets.data();
     const std::size_t n = octets.size();
     std::size_t i = 0;
+#if defined(__SSE2__) && defined(__x86_64__)
+    // Sixteen bytes at a time: each comparison's lanes (0 or -1) are taken from byte
+    // counters, summed every 255 blocks; a CR LF astride two blocks is counted in the first.
+    {
+        const __m128i zero = _mm_setzero_si128(), pv = _mm_set1_epi8(';'), lfv = _mm_set1_epi8('\n'),
+                      crv = _mm_set1_epi8('\r');
+        const auto somme = [&](__m128i v) {
+            const __m128i s = _mm_sad_epu8(v, zero);
+            return static_cast<std::uint64_t>(_mm_cvtsi128_si64(s)) +
+                   static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(s, s)));
+        };
+        while (i + 17 <= n) {
+            __m128i s = zero, l = zero, c = zero, cl = zero;
+            for (int blocs = 0; blocs < 255 && i + 17 <= n; ++blocs, i += 16) {
+                const __m128i bloc = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+                const __m128i suivant = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i + 1));
+                const __m128i r = _mm_cmpeq_epi8(bloc, crv);
+                s = _mm_sub_epi8(s, _mm_cmpeq_epi8(bloc, pv));
+                l = _mm_sub_epi8(l, _mm_cmpeq_epi8(bloc, lfv));
+                c = _mm_sub_epi8(c, r);
+                cl = _mm_sub_epi8(cl, _mm_and_si128(r, _mm_cmpeq_epi8(suivant, lfv)));
+            }
+            separateurs += somme(s);
+            lf += somme(l);
+            cr += somme(c);
+            crlf += somme(cl);
+        }
+    }
+#endif
     if constexpr (std::endian::native == std::endian::little) {
         // Eight bytes at a time, each byte of the sums counting for its lane up to 255
         // words; a CR LF astride two words is counted at the end of the first.

@@ -128,6 +128,33 @@ TEST(Import, CellulesCommeLaLectureDesNombres) {
     }
 }
 
+// The estimate counts its lines (LF, or CR not followed by LF) and separators by blocks
+// of bytes: the same as byte by byte, whatever the length and wherever a CR LF falls.
+TEST(Import, EstimationMemoireCommeOctetParOctet) {
+    std::mt19937 gen(5);
+    const char alphabet[] = {';', '\n', '\r', 'a', '1', '\xC3', '\xA9', ';', '\r', '\n'};
+    std::uniform_int_distribution<std::size_t> octet(0, std::size(alphabet) - 1), longueur(0, 9000);
+    for (int essai = 0; essai < 60; ++essai) {
+        std::string t;
+        const std::size_t n = essai < 40 ? static_cast<std::size_t>(essai) : longueur(gen);
+        for (std::size_t i = 0; i < n; ++i) t += alphabet[octet(gen)];
+        std::uint64_t separateurs = 0, lignes = 1;
+        for (std::size_t i = 0; i < t.size(); ++i) {
+            separateurs += t[i] == ';';
+            lignes += t[i] == '\n' || (t[i] == '\r' && (i + 1 == t.size() || t[i + 1] != '\n'));
+        }
+        const std::uint64_t valeurs = separateurs > lignes ? separateurs - lignes : 0;
+        const std::uint64_t attendu = std::max<std::uint64_t>(2 * t.size(), t.size() + 48 * lignes + 8 * valeurs);
+        EXPECT_EQ(MemoireImport(t), attendu) << n << " octets";
+    }
+    // Beyond 255 blocks of sixteen bytes the counters are summed.
+    const std::string lignesCrlf(1'000'000, ';');
+    std::string crlf;
+    for (int i = 0; i < 100'000; ++i) crlf += ";;\r\n;\r";
+    EXPECT_EQ(MemoireImport(lignesCrlf), 1'000'000u + 48 + 8 * 999'999u);
+    EXPECT_EQ(MemoireImport(crlf), crlf.size() + 48 * 200'001u + 8 * 99'999u);
+}
+
 TEST(Import, MoinsUnEstInconnuMaisCompteDansLesBornes) {
     Dataset ds;
     importer(ds, "genre;espece;a;b;c\nG;s;-1;4;\n");
