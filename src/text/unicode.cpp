@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace morvane::text {
 
 namespace {
@@ -92,6 +96,13 @@ namespace {
 int64_t longueurUtf8Valide(const uint8_t* s, int64_t n) {
     int64_t i = 0;
     while (i < n) {
+#if defined(__SSE2__)
+        // Sixteen bytes at a time while they are ASCII without a NUL.
+        for (const __m128i zero = _mm_setzero_si128(); i + 16 <= n; i += 16) {
+            const __m128i bloc = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+            if ((_mm_movemask_epi8(bloc) | _mm_movemask_epi8(_mm_cmpeq_epi8(bloc, zero))) != 0) break;
+        }
+#endif
         // Eight bytes at a time while they are ASCII without a NUL.
         constexpr uint64_t hauts = 0x8080808080808080u, uns = 0x0101010101010101u;
         for (uint64_t mot; i + 8 <= n; i += 8) {

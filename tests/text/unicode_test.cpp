@@ -28,6 +28,20 @@ TEST(DecoderFichierTexte, Cas) {
     for (const auto& c : cas) EXPECT_EQ(DecoderFichierTexte(c.octets), c.attendu);
 }
 
+// The bytes handed over (valid UTF-8 checked by blocks, then kept) decode as a copy of
+// them does, wherever a NUL, a bad byte or a long character falls against the blocks.
+TEST(DecoderFichierTexte, TamponRepriComme) {
+    const std::string inseres[] = {std::string(1, '\0'), "\xFF", "\xC3\xA9", "\xE2\x82\xAC", "\xC3"};
+    for (const std::string& insere : inseres) {
+        for (std::size_t position = 0; position <= 40; ++position) {
+            std::string t(48, 'a');
+            t.insert(position, insere);
+            EXPECT_EQ(DecoderFichierTexte(std::string(t)), DecoderFichierTexte(std::string_view(t))) << position;
+            EXPECT_EQ(DecoderFichierTexte("\xEF\xBB\xBF" + t), DecoderFichierTexte(std::string_view(t))) << position;
+        }
+    }
+}
+
 TEST(Trim, RetireJusquAEspaceMaisPasEspaceInsecable) {
     EXPECT_EQ(Trim(" \t\r a b \x01"), "a b");
     EXPECT_EQ(Trim("\xC2\xA0x\xC2\xA0"), "\xC2\xA0x\xC2\xA0");
