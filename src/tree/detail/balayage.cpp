@@ -203,6 +203,22 @@ Tris Recherche<Critere>::TrierRacine() {
 }
 
 template <class Critere>
+void Recherche<Critere>::Separer(const Liste& noeud, const Tris& tris, const SplitCandidate& test, Liste& G, Liste& D,
+                                 Liste& Inc) {
+    const auto c = static_cast<std::size_t>(m_colonne[static_cast<std::size_t>(test.IndexCaractere)]);
+    const std::vector<double>& distinctes = m_distinctes[c];
+    // The ranks below this one hold the values at most the threshold (0 and -0 share one).
+    const auto rangMax = static_cast<std::int32_t>(
+        std::upper_bound(distinctes.begin(), distinctes.end(), test.Seuil) - distinctes.begin());
+    for (const EntreeDOrdre x : tris.parCaractere[c]) m_cote[static_cast<std::size_t>(x.specimen)] = x.rang < rangMax ? 1 : 2;
+    for (const std::int32_t i : noeud) {
+        char& cote = m_cote[static_cast<std::size_t>(i)];
+        (cote == 0 ? Inc : cote == 1 ? G : D).push_back(i);
+        cote = 0;
+    }
+}
+
+template <class Critere>
 void Recherche<Critere>::Repartir(const Tris& tris, const Liste& G, Tris& trisG, Tris& trisD) {
     for (const std::int32_t i : G) m_cote[static_cast<std::size_t>(i)] = 1;
     trisG.parCaractere.resize(tris.parCaractere.size());
@@ -361,13 +377,14 @@ void Recherche<Critere>::Balayage::Balayer(const Recherche& r, const Noeud& noeu
         if (i == m) break;  // the largest value leaves Droite empty
         if (r.m_regles.regrouperEspeces && m_especesDesDeuxCotes > 0) continue;
         if (j >= r.m_regles.ecarts.size()) throw ErreurHorsLimites();
+        const std::size_t g = i, d = m - i;
+        const double optimiste = m_critere.Borne(g, d, Sens::Optimiste);
+        if (!Critere::PeutGagner(optimiste, meilleurScore) || Critere::EstMeilleur(assure, optimiste)) continue;
+        // The gap test after the bound: it reads values, a cache miss apiece on a deep node.
         if (!IsEcartRespecteEntreLesCotes(m_distinctes[static_cast<std::size_t>(rang)],
                                           m_distinctes[static_cast<std::size_t>(m_mesures[i].rang)],
                                           r.m_regles.ecarts[j]))
             continue;
-        const std::size_t g = i, d = m - i;
-        const double optimiste = m_critere.Borne(g, d, Sens::Optimiste);
-        if (!Critere::PeutGagner(optimiste, meilleurScore) || Critere::EstMeilleur(assure, optimiste)) continue;
         const double pessimiste = m_critere.Borne(g, d, Sens::Pessimiste);
         if (Critere::EstMeilleur(pessimiste, assure)) assure = pessimiste;
         m_candidats.push_back({debutGroupe, i, optimiste,

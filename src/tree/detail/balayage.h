@@ -70,6 +70,11 @@ public:
     // found before it (when the search runs on one thread).
     void Chercher(const Liste& noeud, double impurete, const Tris& tris, SplitCandidate& meilleur);
 
+    // The node's specimens with a known value split by its test, each list in node order:
+    // those whose value is at most the threshold to G, the others to D, those without one
+    // to Inc. Read from the node's presorted order of the character, not from the records.
+    void Separer(const Liste& noeud, const Tris& tris, const SplitCandidate& test, Liste& G, Liste& D, Liste& Inc);
+
     // The orders of the two children: each specimen goes where the node sent it. The
     // node's orders are reordered in place: they are the children's.
     void Repartir(const Tris& tris, const Liste& G, Tris& trisG, Tris& trisD);

@@ -16,8 +16,6 @@
 namespace morvane::tree::detail {
 namespace {
 
-using dataset::Inconnu;
-
 template <class Critere>
 class Constructeur {
 public:
@@ -95,11 +93,7 @@ private:
         }
 
         Liste G, D, Inc;
-        const auto idx = static_cast<std::size_t>(split.IndexCaractere);
-        for (const std::int32_t i : Valides) {
-            const double v = m_especes.specimens[static_cast<std::size_t>(i)]->caracteres[idx];  // read by the search
-            (v == Inconnu ? Inc : v <= split.Seuil ? G : D).push_back(i);
-        }
+        m_recherche.Separer(Valides, t.tris, split, G, D, Inc);
         PlacerLesNonMesures(G, D, Inc, InconnusTotal, [this](const Liste& l) { return Impurete(l); });
 
         Noeud->IsFeuille = false;
