@@ -37,6 +37,7 @@ struct Recherche<Critere>::AtelierNoeud {
     std::vector<std::int32_t> local;      // species id -> local number, -1 outside the node
     std::vector<std::int32_t> presentes;  // local number -> species id
     std::vector<char> drapeaux;
+    std::vector<std::int32_t> manquants;
 };
 
 template <class Critere>
@@ -312,12 +313,21 @@ std::vector<std::int32_t> Recherche<Critere>::Caracteres(const Liste& noeud, Ate
         if (specimens[static_cast<std::size_t>(i)]->caracteres.size() < dim) throw ErreurHorsLimites();
     const std::size_t k = atelier.Localiser(m_especes, noeud);
     atelier.drapeaux.assign(k * dim, 0);
+    // Per species, the characters it has no known value for yet: once none is left, its
+    // other specimens have nothing to add, and most of a large node's are passed over.
+    atelier.manquants.assign(k, static_cast<std::int32_t>(dim));
     for (const std::int32_t i : noeud) {
-        const dataset::Valeurs c = specimens[static_cast<std::size_t>(i)]->caracteres;
         const auto s = static_cast<std::size_t>(m_especes.espece[static_cast<std::size_t>(i)]);
-        char* d = &atelier.drapeaux[static_cast<std::size_t>(atelier.local[s]) * dim];
+        const auto l = static_cast<std::size_t>(atelier.local[s]);
+        std::int32_t& manquants = atelier.manquants[l];
+        if (manquants == 0) continue;
+        const dataset::Valeurs c = specimens[static_cast<std::size_t>(i)]->caracteres;
+        char* d = &atelier.drapeaux[l * dim];
         for (std::size_t j = 0; j < dim; ++j)
-            if (c[j] != Inconnu) d[j] = 1;
+            if (!d[j] && c[j] != Inconnu) {
+                d[j] = 1;
+                --manquants;
+            }
     }
     atelier.Oublier();
     std::vector<std::int32_t> resultat;
