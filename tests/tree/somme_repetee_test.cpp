@@ -88,9 +88,9 @@ TEST(Series, CommeLesComptes) {
         const double n = static_cast<double>(total + (i % 4 == 0 ? 7 : 0));  // C4.5: S may be larger
         ASSERT_EQ(Bits(detail::GiniDesSeries(series, n)), Bits(detail::GiniDesComptes(comptes, n))) << i;
         ASSERT_EQ(Bits(detail::EntropieDesSeries(series, n)), Bits(detail::EntropieDesComptes(comptes, n))) << i;
-        ASSERT_EQ(Bits(detail::GiniDesComptesParSeries(comptes, n)), Bits(detail::GiniDesComptes(comptes, n))) << i;
-        ASSERT_EQ(Bits(detail::EntropieDesComptesParSeries(comptes, n)), Bits(detail::EntropieDesComptes(comptes, n)))
-            << i;
+        // The runs found among the counts themselves.
+        ASSERT_EQ(Bits(detail::GiniDesSeries(comptes, n)), Bits(detail::GiniDesComptes(comptes, n))) << i;
+        ASSERT_EQ(Bits(detail::EntropieDesSeries(comptes, n)), Bits(detail::EntropieDesComptes(comptes, n))) << i;
     }
 }
 

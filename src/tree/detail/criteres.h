@@ -90,49 +90,42 @@ struct Serie {
     std::size_t especes;
 };
 
-// GiniDesComptes and EntropieDesComptes over the counts written as runs: the same sums, term
+// Calls f(count, species) for each run of equal counts, in order: runs already written ...
+template <class F>
+void PourChaqueSerie(std::span<const Serie> series, F&& f) {
+    for (const Serie& s : series) f(s.compte, s.especes);
+}
+
+// ... or found among counts next to each other.
+template <class F>
+void PourChaqueSerie(std::span<const std::int32_t> comptesEnOrdre, F&& f) {
+    for (std::size_t i = 0; i < comptesEnOrdre.size();) {
+        std::size_t fin = i + 1;
+        while (fin < comptesEnOrdre.size() && comptesEnOrdre[fin] == comptesEnOrdre[i]) ++fin;
+        f(comptesEnOrdre[i], fin - i);
+        i = fin;
+    }
+}
+
+// GiniDesComptes and EntropieDesComptes over the counts taken as runs: the same sums, term
 // after term, a run's equal terms added in O(log) steps.
-inline double GiniDesSeries(std::span<const Serie> series, double n) {
+template <class Series>
+double GiniDesSeries(const Series& series, double n) {
     double sum = 0;
-    for (const Serie& s : series) {
-        const double q = s.compte / n;
-        sum = AjouterRepete(sum, q * q, s.especes);
-    }
+    PourChaqueSerie(series, [&](std::int32_t compte, std::size_t especes) {
+        const double q = compte / n;
+        sum = AjouterRepete(sum, q * q, especes);
+    });
     return 1 - sum;
 }
 
-inline double EntropieDesSeries(std::span<const Serie> series, double total) {
+template <class Series>
+double EntropieDesSeries(const Series& series, double total) {
     double Result = 0;
-    for (const Serie& s : series) {
-        const double p = s.compte / total;
-        if (p > 0) Result = AjouterRepete(Result, -Terme(p), s.especes);  // x - y is x + (-y), bit for bit
-    }
-    return Result;
-}
-
-// GiniDesComptes and EntropieDesComptes again, each run of equal counts next to each other
-// added as a run: the same sums, bit for bit, a run's term worked out once.
-inline double GiniDesComptesParSeries(std::span<const std::int32_t> comptesEnOrdre, double n) {
-    double sum = 0;
-    for (std::size_t i = 0; i < comptesEnOrdre.size();) {
-        std::size_t fin = i + 1;
-        while (fin < comptesEnOrdre.size() && comptesEnOrdre[fin] == comptesEnOrdre[i]) ++fin;
-        const double q = comptesEnOrdre[i] / n;
-        sum = AjouterRepete(sum, q * q, fin - i);
-        i = fin;
-    }
-    return 1 - sum;
-}
-
-inline double EntropieDesComptesParSeries(std::span<const std::int32_t> comptesEnOrdre, double total) {
-    double Result = 0;
-    for (std::size_t i = 0; i < comptesEnOrdre.size();) {
-        std::size_t fin = i + 1;
-        while (fin < comptesEnOrdre.size() && comptesEnOrdre[fin] == comptesEnOrdre[i]) ++fin;
-        const double p = comptesEnOrdre[i] / total;
-        if (p > 0) Result = AjouterRepete(Result, -Terme(p), fin - i);
-        i = fin;
-    }
+    PourChaqueSerie(series, [&](std::int32_t compte, std::size_t especes) {
+        const double p = compte / total;
+        if (p > 0) Result = AjouterRepete(Result, -Terme(p), especes);  // x - y is x + (-y), bit for bit
+    });
     return Result;
 }
 
@@ -215,7 +208,7 @@ public:
     static constexpr double Depart = std::numeric_limits<double>::max();
     static bool EstMeilleur(double score, double meilleur) { return score < meilleur; }
     static double Impurete(std::span<const std::int32_t> comptesEnOrdre, std::size_t taille) {
-        return GiniDesComptesParSeries(comptesEnOrdre, static_cast<double>(taille));
+        return GiniDesSeries(comptesEnOrdre, static_cast<double>(taille));
     }
     static double Impurete(std::span<const Serie> series, std::size_t taille) {
         return GiniDesSeries(series, static_cast<double>(taille));
@@ -282,7 +275,7 @@ public:
     static constexpr double Depart = -1;
     static bool EstMeilleur(double score, double meilleur) { return score > meilleur; }
     static double Impurete(std::span<const std::int32_t> comptesEnOrdre, std::size_t taille) {
-        return EntropieDesComptesParSeries(comptesEnOrdre, static_cast<double>(taille));
+        return EntropieDesSeries(comptesEnOrdre, static_cast<double>(taille));
     }
     static double Impurete(std::span<const Serie> series, std::size_t taille) {
         return EntropieDesSeries(series, static_cast<double>(taille));
