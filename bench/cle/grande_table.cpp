@@ -13,14 +13,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "app/commande_import.h"
 #include "app/generation.h"
-#include "support/table_generee.h"
+#include "../table_sur_disque.h"
 
 extern char** environ;
 
@@ -39,15 +37,6 @@ struct Execution {
     double calculS = 0;  // user and system processor time
     double pointeMo = 0;
 };
-
-double secondes(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; }
-
-// Processor time of this process so far, every thread.
-double calculDuProcessus() {
-    rusage u{};
-    ::getrusage(RUSAGE_SELF, &u);
-    return secondes(u.ru_utime) + secondes(u.ru_stime);
-}
 
 // The key command, its text thrown away; the child's own peak from wait4.
 Execution lancer(std::vector<std::string> arguments) {
@@ -71,7 +60,7 @@ Execution lancer(std::vector<std::string> arguments) {
     posix_spawn_file_actions_destroy(&actions);
     e.statut = WIFEXITED(statut) ? WEXITSTATUS(statut) : -1;
     e.pointeMo = static_cast<double>(u.ru_maxrss) * 1024.0 / 1e6;  // ru_maxrss is in KiB
-    e.calculS = secondes(u.ru_utime) + secondes(u.ru_stime);
+    e.calculS = banc::Secondes(u.ru_utime) + banc::Secondes(u.ru_stime);
     return e;
 }
 
@@ -82,23 +71,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage : %s SPECIMENS [CARACTERES=40] [ESPECES=2000] [cart|c45] [groupes]\n", argv[0]);
         return 1;
     }
-    essai::ParametresTable p;
-    p.specimens = std::atoi(argv[1]);
-    p.caracteres = argc > 2 ? std::atoi(argv[2]) : 40;
-    p.especes = argc > 3 ? std::atoi(argv[3]) : 2000;
-    p.forme = essai::Forme::Morphometrie;
+    const banc::TableSurDisque table(argv, argc, "morvane_cle_");
     const std::string methode = argc > 4 ? argv[4] : "cart";
     const bool groupes = argc > 5 && std::string(argv[5]) == "groupes";
-
-    const auto chemin =
-        std::filesystem::temp_directory_path() / ("morvane_cle_" + std::to_string(::getpid()) + ".csv");
-    {
-        std::ofstream f(chemin, std::ios::binary);
-        essai::EcrireTable(p, [&](std::string_view tranche) { f.write(tranche.data(), tranche.size()); });
-    }
-    const double fichierMo = static_cast<double>(std::filesystem::file_size(chemin)) / 1e6;
-    std::printf("table         %d spécimens × %d caractères, %d espèces : %.1f Mo\n", p.specimens, p.caracteres,
-                p.especes, fichierMo);
+    table.Presenter(13);
+    const std::string chemin = table.chemin;
+    const double fichierMo = table.fichierMo;
 
     // The import command as the window runs it, the file already in the page cache: the
     // best of three.
@@ -108,7 +86,7 @@ int main(int argc, char** argv) {
     for (int essai = 0; essai < 3; ++essai) {
         ds = dataset::Dataset();
         const auto debut = Horloge::now();
-        const app::ResultatImportCommande r = app::ImporterFichier(ds, chemin.string(), fr);
+        const app::ResultatImportCommande r = app::ImporterFichier(ds, chemin, fr);
         importS = std::min(importS, secondesDepuis(debut));
         if (!r.reussi) {
             std::fprintf(stderr, "l'import échoue\n");
@@ -122,18 +100,17 @@ int main(int argc, char** argv) {
         app::OptionsGeneration options;
         options.methode = methode == "c45" ? app::Methode::C45 : app::Methode::CART;
         options.regrouperEspeces = groupes;
-        const double calcul = calculDuProcessus();
+        const double calcul = banc::CalculDuProcessus();
         const auto debut = Horloge::now();
         const tree::PNoeud arbre = app::ConstruireArbre(ds, options);
         std::printf("construction  %.2f s (%.2f s de calcul), l'arbre seul\n", secondesDepuis(debut),
-                    calculDuProcessus() - calcul);
+                    banc::CalculDuProcessus() - calcul);
     }
     ds = dataset::Dataset();
 
-    std::vector<std::string> commande{MORVANE_CLI, "key", chemin.string(), "--method", methode, "--decimal-separator", ","};
+    std::vector<std::string> commande{MORVANE_CLI, "key", chemin, "--method", methode, "--decimal-separator", ","};
     if (!groupes) commande.emplace_back("--no-grouping");
     const Execution e = lancer(commande);
-    std::filesystem::remove(chemin);
     if (e.statut != 0) {
         std::fprintf(stderr, "morvane-cli key finit avec le statut %d\n", e.statut);
         return 1;
