@@ -224,45 +224,11 @@ bool ligneSuivante(std::string_view texte, std::size_t& position, std::string_vi
     return true;
 }
 
-// A cell that is a short decimal written with a one-byte separator, read up to the ";"
-// or the end that closes it: what text::EssayerLireNombre gives for it, and where it
-// ends. Nothing for anything else (spaces, an exponent, more digits): the cell then
-// goes the common way.
-struct DecimalCourt {
-    double valeur;
-    const char* fin;
-};
-
-std::optional<DecimalCourt> decimalCourt(const char* p, const char* const e, char separateur) {
-    constexpr double puissances[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    const bool negatif = p < e && *p == '-';
-    if (p < e && (*p == '-' || *p == '+')) ++p;
-    const char* const debut = p;
-    std::uint64_t mantisse = 0;
-    int significatifs = 0, apres = -1;
-    for (; p < e && *p != ';'; ++p) {
-        const char c = *p;
-        if (c >= '0' && c <= '9') {
-            if (mantisse != 0 || c != '0') ++significatifs;
-            mantisse = mantisse * 10 + static_cast<std::uint64_t>(c - '0');
-            if (apres >= 0) ++apres;
-        } else if (c == separateur && apres < 0) {
-            apres = 0;
-        } else {
-            return std::nullopt;
-        }
-    }
-    if (p == debut || significatifs > 15 || apres > 22) return std::nullopt;
-    const double valeur = static_cast<double>(mantisse) / puissances[apres < 0 ? 0 : apres];
-    return DecimalCourt{negatif ? -valeur : valeur, p};
-}
-
-// The decimal separator when it is one byte that neither a trim removes nor a
-// number or a line uses otherwise; 0 when not.
-char separateurCourt(std::string_view separateur) {
-    if (separateur.size() != 1 || static_cast<unsigned char>(separateur[0]) <= 0x20) return 0;
-    return text::SeparateurDecimalValide(separateur) ? separateur[0] : 0;
+// Cells may be read where they lie when the decimal separator is one byte that neither
+// a trim removes nor a number or a line uses otherwise.
+bool lectureSurPlace(std::string_view separateur) {
+    return separateur.size() == 1 && static_cast<unsigned char>(separateur[0]) > 0x20 &&
+           text::SeparateurDecimalValide(separateur);
 }
 
 // The data lines, one specimen each, with the ranges of their species.
@@ -273,7 +239,7 @@ public:
           m_regional(regional),
           m_resultat(resultat),
           m_nombreNoms(ds.mesures.size()),
-          m_separateur(separateurCourt(regional.separateurDecimal)) {}
+          m_surPlace(lectureSurPlace(regional.separateurDecimal)) {}
 
     void GarderChamps() { m_ds.temp.assign(m_champs.begin(), m_champs.end()); }
 
@@ -281,8 +247,8 @@ public:
         const char* const debut = ligne.data();
         const char* const e = debut + ligne.size();
         const auto* s1 = static_cast<const char*>(std::memchr(debut, ';', ligne.size()));
-        // Quotes, fewer than two fields or a separator of several bytes: field by field.
-        if (s1 == nullptr || m_separateur == 0 || std::memchr(debut, '"', ligne.size()) != nullptr)
+        // Quotes, fewer than two fields or a separator not read in place: field by field.
+        if (s1 == nullptr || !m_surPlace || std::memchr(debut, '"', ligne.size()) != nullptr)
             return AjouterChamps(ligne, id);
         const auto* s2 = static_cast<const char*>(std::memchr(s1 + 1, ';', static_cast<std::size_t>(e - s1 - 1)));
         Etiqueter(text::Trim({debut, static_cast<std::size_t>(s1 - debut)}),
@@ -294,11 +260,12 @@ public:
                 const std::size_t j = m_valeurs.size();
                 if (p == e || *p == ';') {
                     m_valeurs.push_back(Inconnu);
-                } else if (const auto v = decimalCourt(p, e, m_separateur)) {
+                } else if (const auto v = text::LireDecimalCourt({p, static_cast<std::size_t>(e - p)},
+                                                                  m_regional.separateurDecimal, ';')) {
                     ++m_resultat.cellulesRenseignees;
                     m_valeurs.push_back(v->valeur);
                     Etendre(j, v->valeur);
-                    p = v->fin;
+                    p += v->longueur;
                 } else {
                     const auto* fin = static_cast<const char*>(std::memchr(p, ';', static_cast<std::size_t>(e - p)));
                     if (fin == nullptr) fin = e;
@@ -392,8 +359,7 @@ private:
     const text::Regional& m_regional;
     ResultatImport& m_resultat;
     const std::size_t m_nombreNoms;
-    // separateurCourt: when not 0, cells are read where they lie.
-    const char m_separateur;
+    const bool m_surPlace;  // lectureSurPlace
     std::vector<std::string_view> m_champs;
     std::vector<double> m_valeurs;
     std::string m_stockage, m_label;

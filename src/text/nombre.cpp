@@ -74,47 +74,9 @@ bool estChiffre(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-namespace {
-
-// The cells of a measured table are short decimals ("-12,75"): when the digits fit a
-// double exactly and the power of ten does too, one IEEE division or product rounds
-// the decimal correctly (Clinger), which is what from_chars gives. Nothing when
-// the text is anything else; the full reading then decides.
-std::optional<double> decimalCourt(std::string_view t, std::string_view separateur) {
-    constexpr double puissances[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    std::size_t i = 0;
-    const std::size_t n = t.size();
-    const bool negatif = i < n && t[i] == '-';
-    if (i < n && (t[i] == '-' || t[i] == '+')) ++i;
-    std::uint64_t mantisse = 0;
-    int longueur = 0, significatifs = 0, apres = -1;  // apres: digits after the separator, -1 before it
-    for (; i < n; ++i, ++longueur) {
-        const char c = t[i];
-        if (c >= '0' && c <= '9') {
-            // Leading zeros add nothing; 15 digits always stay below 2^53.
-            if (mantisse != 0 || c != '0') ++significatifs;
-            if (significatifs > 15) return std::nullopt;
-            mantisse = mantisse * 10 + static_cast<std::uint64_t>(c - '0');
-            if (apres >= 0) ++apres;
-        } else if (apres < 0 && !separateur.empty() && t.compare(i, separateur.size(), separateur) == 0) {
-            apres = 0;
-            i += separateur.size() - 1;
-        } else {
-            return std::nullopt;  // spaces, an exponent or anything else: the full reading decides
-        }
-    }
-    // A lone separator is a mantissa; nothing at all is not. Past 22 decimals the
-    // power of ten is no longer exact.
-    if (longueur == 0 || apres > 22) return std::nullopt;
-    const double valeur = static_cast<double>(mantisse) / puissances[apres < 0 ? 0 : apres];
-    return negatif ? -valeur : valeur;
-}
-
-}  // namespace
-
 std::optional<double> EssayerLireNombre(std::string_view t, std::string_view separateur) {
-    if (const auto v = decimalCourt(t, separateur)) return v;
+    // Whatever stops the quick reading, the full one decides.
+    if (const auto v = LireDecimalCourt(t, separateur, ';'); v && v->longueur == t.size()) return v->valeur;
     std::size_t i = 0;
     const std::size_t n = t.size();
     while (i < n && t[i] == ' ') ++i;
