@@ -13,7 +13,6 @@
 #endif
 
 #include <algorithm>
-#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -89,14 +88,6 @@ struct Estimation {
     std::uint64_t memoire = 0;  // MemoireImport
 };
 
-// Bytes equal to c in a word: their high bit set, every other bit clear (exact, no carry
-// from one byte into the next).
-std::uint64_t octetsEgaux(std::uint64_t mot, unsigned char c) {
-    constexpr std::uint64_t uns = 0x0101010101010101u, bas = 0x7F7F7F7F7F7F7F7Fu;
-    const std::uint64_t x = mot ^ (uns * c);
-    return ~(((x & bas) + bas) | x | bas);
-}
-
 Estimation estimer(std::string_view octets) {
     // A line ends at LF or at a CR not followed by LF; every field after the second of a
     // line is a value (quoted ";" counted too: an over-estimate).
@@ -133,33 +124,6 @@ Estimation estimer(std::string_view octets) {
         }
     }
 #endif
-    if constexpr (std::endian::native == std::endian::little) {
-        // Eight bytes at a time, each byte of the sums counting for its lane up to 255
-        // words; a CR LF astride two words is counted at the end of the first.
-        constexpr std::uint64_t uns = 0x0101010101010101u;
-        const auto somme = [](std::uint64_t voies) {
-            std::uint64_t total = 0;
-            for (int b = 0; b < 8; ++b) total += (voies >> (8 * b)) & 0xFF;
-            return total;
-        };
-        while (i + 9 <= n) {
-            std::uint64_t s = 0, l = 0, c = 0, cl = 0;
-            for (int mots = 0; mots < 255 && i + 9 <= n; ++mots, i += 8) {
-                std::uint64_t mot, suivant;
-                std::memcpy(&mot, d + i, 8);
-                std::memcpy(&suivant, d + i + 1, 8);
-                const std::uint64_t r = octetsEgaux(mot, '\r');
-                s += (octetsEgaux(mot, ';') >> 7) & uns;
-                l += (octetsEgaux(mot, '\n') >> 7) & uns;
-                c += (r >> 7) & uns;
-                cl += ((r & octetsEgaux(suivant, '\n')) >> 7) & uns;
-            }
-            separateurs += somme(s);
-            lf += somme(l);
-            cr += somme(c);
-            crlf += somme(cl);
-        }
-    }
     for (; i < n; ++i) {
         separateurs += d[i] == ';';
         lf += d[i] == '\n';
