@@ -161,12 +161,15 @@ const auto& champ(const Champs& champs, std::size_t i) {
     return champs[i];
 }
 
+// Assigning an empty string would keep the text's buffer: its capacity stays.
+void liberer(std::string& texte) { std::string().swap(texte); }
+
 void vider(Dataset& ds) {
     ds.temp.clear();
     ds.specimens.clear();
     ds.Columns.clear();
     ds.mesures.clear();
-    ds.csv = std::string();
+    liberer(ds.csv);
     ds.SpeciesList.clear();
     ds.min_.clear();
     ds.max_.clear();
@@ -374,7 +377,7 @@ ResultatImport importerLignes(Dataset& ds, const text::Regional& regional, std::
         Dataset& ds;
         // A first line without a field is told from an empty file by the text.
         ~Liberation() {
-            if (!ds.Columns.empty()) ds.csv = std::string();
+            if (!ds.Columns.empty()) liberer(ds.csv);
         }
     } liberation{ds};
     return importerTexte(ds, regional, lignes);

@@ -56,7 +56,8 @@ TEST(Import, TableOrdinaire) {
     EXPECT_EQ(ds.max_[0], (std::vector<double>{3, 1.8, 12}));
     EXPECT_EQ(ds.min_[1], (std::vector<double>{5, inf, 20}));
     EXPECT_EQ(ds.max_[1], (std::vector<double>{5, -inf, 20}));
-    EXPECT_TRUE(ds.csv.empty());  // the file's text is let go once read
+    // The file's text is let go once read, its memory too.
+    EXPECT_EQ(ds.csv.capacity(), std::string().capacity());
 }
 
 TEST(Import, CellulesNombres) {
