@@ -103,10 +103,12 @@ private:
     double ImpureteDesCles(const Noeud& noeud, std::size_t taille, Compte&& compte);
     const std::vector<double>& Valeurs();
     double SeuilDuGroupe(std::size_t debut, std::size_t fin);
+    bool EcartRespecte(std::size_t i);
+    double Valeur(std::size_t r) const;
 
     Critere m_critere;
     std::vector<Mesure> m_mesures;
-    std::span<const double> m_distinctes;  // the character's distinct values
+    const RangsAdmis* m_admis = nullptr;  // the character's gap test by ranks
     std::vector<Candidat> m_candidats;
     // The node and character of the sweep, for the values read only when needed.
     const Recherche* m_recherche = nullptr;
@@ -173,7 +175,7 @@ Tris Recherche<Critere>::TrierRacine() {
         for (std::size_t j = 0; j < std::min(tailleMax, nombreNoms); ++j) retenir(j);
     }
     m_ordres.assign(caracteres.size(), {});
-    m_distinctes.assign(caracteres.size(), {});
+    m_admis.assign(caracteres.size(), {});
     m_execution.PourChaque(caracteres.size(), m_execution.Partager(specimens.size()), [&](std::size_t c) {
         m_execution.VerifierArret();
         const std::size_t j = caracteres[c];
@@ -183,20 +185,28 @@ Tris Recherche<Critere>::TrierRacine() {
             double v;
             std::int32_t i;
         };
-        std::vector<Cle> cles;
-        for (std::size_t i = 0; i < specimens.size(); ++i) {
+        const auto connue = [&](std::size_t i) {
             const dataset::Valeurs v = specimens[i]->caracteres;
-            if (j < v.size() && v[j] != Inconnu) cles.push_back({v[j], static_cast<std::int32_t>(i)});
-        }
+            return j < v.size() && v[j] != Inconnu;
+        };
+        std::size_t connues = 0;
+        for (std::size_t i = 0; i < specimens.size(); ++i) connues += connue(i);
+        std::vector<Cle> cles;
+        cles.reserve(connues);
+        for (std::size_t i = 0; i < specimens.size(); ++i)
+            if (connue(i)) cles.push_back({specimens[i]->caracteres[j], static_cast<std::int32_t>(i)});
         std::sort(cles.begin(), cles.end(), [](const Cle& a, const Cle& b) { return a.v < b.v; });
         std::vector<EntreeDOrdre>& t = m_ordres[c];
-        std::vector<double>& distinctes = m_distinctes[c];
         t.reserve(cles.size());
+        std::size_t distinctes = 0;
         for (std::size_t k = 0; k < cles.size(); ++k) {
-            if (k == 0 || cles[k].v != cles[k - 1].v) distinctes.push_back(cles[k].v);
-            t.push_back({cles[k].i, static_cast<std::int32_t>(distinctes.size() - 1)});
+            if (k == 0 || cles[k].v != cles[k - 1].v) cles[distinctes++].v = cles[k].v;
+            t.push_back({cles[k].i, static_cast<std::int32_t>(distinctes - 1)});
         }
-        distinctes.shrink_to_fit();
+        // The distinct values now lead cles; without a gap the sweep throws before any test.
+        if (j < m_regles.ecarts.size())
+            m_admis[c] = AdmettreRangs(
+                distinctes, [&](std::size_t r) { return cles[r].v; }, m_regles.ecarts[j]);
     });
     Tris tris;
     for (std::vector<EntreeDOrdre>& t : m_ordres) tris.parCaractere.emplace_back(t);
@@ -207,10 +217,8 @@ template <class Critere>
 void Recherche<Critere>::Separer(const Liste& noeud, const Tris& tris, const SplitCandidate& test, Liste& G, Liste& D,
                                  Liste& Inc) {
     const auto c = static_cast<std::size_t>(m_colonne[static_cast<std::size_t>(test.IndexCaractere)]);
-    const std::vector<double>& distinctes = m_distinctes[c];
-    // The ranks below this one hold the values at most the threshold (0 and -0 share one).
-    const auto rangMax = static_cast<std::int32_t>(
-        std::upper_bound(distinctes.begin(), distinctes.end(), test.Seuil) - distinctes.begin());
+    // The ranks up to the threshold's hold the values at most the threshold (0 and -0 share one).
+    const std::int32_t rangMax = test.rang + 1;
     for (const EntreeDOrdre x : tris.parCaractere[c]) m_cote[static_cast<std::size_t>(x.specimen)] = x.rang < rangMax ? 1 : 2;
     for (const std::int32_t i : noeud) {
         char& cote = m_cote[static_cast<std::size_t>(i)];
@@ -271,7 +279,7 @@ void Recherche<Critere>::Chercher(const Liste& noeud, double impurete, const Tri
     const auto ordre = [&](std::int32_t idx) -> Ordre {
         if (idx < 0 || static_cast<std::size_t>(idx) >= tailleMin) throw ErreurHorsLimites();
         const auto c = static_cast<std::size_t>(m_colonne[static_cast<std::size_t>(idx)]);
-        return {tris.parCaractere[c], m_distinctes[c]};
+        return {tris.parCaractere[c], &m_admis[c]};
     };
 
     if (!m_execution.Partager(n) || caracteres.size() < 2) {
@@ -354,7 +362,7 @@ void Recherche<Critere>::Balayage::Balayer(const Recherche& r, const Noeud& noeu
     m_noeud = &noeud;
     m_j = j;
     m_valeursPretes = m_valeursTrieesPretes = m_positionsPretes = false;
-    m_distinctes = trie.distinctes;
+    m_admis = trie.admis;
     m_mesures.clear();
     for (const EntreeDOrdre x : trie.entrees) {
         const PositionEspece pe = r.m_pos[static_cast<std::size_t>(x.specimen)];
@@ -387,14 +395,12 @@ void Recherche<Critere>::Balayage::Balayer(const Recherche& r, const Noeud& noeu
         if (i == m) break;  // the largest value leaves Droite empty
         if (r.m_regles.regrouperEspeces && m_especesDesDeuxCotes > 0) continue;
         if (j >= r.m_regles.ecarts.size()) throw ErreurHorsLimites();
+        // The gap test first: most cuts of a deep node fail it, and by ranks it costs less
+        // than the bound.
+        if (!EcartRespecte(i)) continue;
         const std::size_t g = i, d = m - i;
         const double optimiste = m_critere.Borne(g, d, Sens::Optimiste);
         if (!Critere::PeutGagner(optimiste, meilleurScore) || Critere::EstMeilleur(assure, optimiste)) continue;
-        // The gap test after the bound: it reads values, a cache miss apiece on a deep node.
-        if (!IsEcartRespecteEntreLesCotes(m_distinctes[static_cast<std::size_t>(rang)],
-                                          m_distinctes[static_cast<std::size_t>(m_mesures[i].rang)],
-                                          r.m_regles.ecarts[j]))
-            continue;
         const double pessimiste = m_critere.Borne(g, d, Sens::Pessimiste);
         if (Critere::EstMeilleur(pessimiste, assure)) assure = pessimiste;
         m_candidats.push_back({debutGroupe, i, optimiste,
@@ -426,7 +432,25 @@ void Recherche<Critere>::Balayage::Balayer(const Recherche& r, const Noeud& noeu
         meilleurScore = score;
         meilleur.IndexCaractere = idx;
         meilleur.Seuil = SeuilDuGroupe(c.debut, c.fin);
+        meilleur.rang = m_mesures[c.debut].rang;
     }
+}
+
+// The gap test between the group that ends before m_mesures[i] and the one it starts.
+template <class Critere>
+bool Recherche<Critere>::Balayage::EcartRespecte(std::size_t i) {
+    const std::int32_t droite = m_mesures[i].rang;
+    if (droite < m_admis->rangExtreme)
+        return droite >= m_admis->premierAdmis[static_cast<std::size_t>(m_mesures[i - 1].rang)];
+    return IsEcartRespecteEntreLesCotes(Valeur(i - 1), Valeur(i), m_recherche->m_regles.ecarts[m_j]);
+}
+
+// The value of the specimen of m_mesures[r], read from its record.
+template <class Critere>
+double Recherche<Critere>::Balayage::Valeur(std::size_t r) const {
+    const Liste& liste = m_noeud->liste;
+    const auto i = static_cast<std::size_t>(liste[static_cast<std::size_t>(m_mesures[r].p)]);
+    return m_recherche->m_especes.specimens[i]->caracteres[m_j];
 }
 
 // Every known specimen on Droite, Gauche empty: the counts alone.
@@ -581,8 +605,7 @@ const std::vector<double>& Recherche<Critere>::Balayage::Valeurs() {
 // which of them comes first is up to that sort, done here only for such a group.
 template <class Critere>
 double Recherche<Critere>::Balayage::SeuilDuGroupe(std::size_t debut, std::size_t fin) {
-    if (const double distincte = m_distinctes[static_cast<std::size_t>(m_mesures[debut].rang)]; distincte != 0)
-        return distincte;
+    if (const double valeur = Valeur(debut); valeur != 0) return valeur;
     // 0 and -0 share a rank: the group's own values.
     const std::vector<double>& valeurs = Valeurs();
     const auto valeur = [&](std::size_t r) { return valeurs[static_cast<std::size_t>(m_mesures[r].p)]; };

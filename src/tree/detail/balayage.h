@@ -11,6 +11,7 @@
 
 #include "dataset/specimen.h"
 #include "tree/detail/criteres.h"
+#include "tree/detail/ecart.h"
 #include "tree/detail/especes.h"
 #include "tree/detail/execution.h"
 #include "tree/detail/parcours.h"
@@ -21,6 +22,7 @@ namespace morvane::tree::detail {
 struct SplitCandidate {
     std::int32_t IndexCaractere = -1;
     double Seuil = 0;
+    std::int32_t rang = -1;  // the threshold's rank among the character's distinct values
 };
 
 // The characters tried at a node: the same list at every node, in its order (CART) ...
@@ -45,8 +47,9 @@ struct Regles {
 // and take the same room for the whole build whatever its depth. A node's orders are
 // stretches of the search's arrays, disjoint from those of any node not above or below it.
 // An entry is a specimen with the rank of its value among the character's distinct values:
-// a sweep reads its entries in a row and finds there its groups of equal values and, in a
-// short sorted list, their values, rather than in records scattered over the table.
+// a sweep reads its entries in a row and finds there its groups of equal values, and whether
+// two groups clear the character's gap from their ranks alone, rather than from records
+// scattered over the table.
 struct EntreeDOrdre {
     std::int32_t specimen;
     std::int32_t rang;
@@ -82,10 +85,10 @@ public:
     // What one thread needs to search a node, and to sweep one of its characters.
     struct AtelierNoeud;
     class Balayage;
-    // A character's presorted order at a node, and the character's distinct values.
+    // A character's presorted order at a node, and its gap test by ranks.
     struct Ordre {
         std::span<const EntreeDOrdre> entrees;
-        std::span<const double> distinctes;
+        const RangsAdmis* admis;
     };
     // The node being searched, shared read-only by the sweeps of its characters.
     struct Noeud;
@@ -99,7 +102,7 @@ private:
     typename Critere::Tables m_tables;
     std::vector<std::int32_t> m_colonne;  // character -> its presorted order, or -1
     std::vector<std::vector<EntreeDOrdre>> m_ordres;  // the whole list's presorted orders, split in place
-    std::vector<std::vector<double>> m_distinctes;    // per order: its distinct values, ascending
+    std::vector<RangsAdmis> m_admis;                  // per order
     ParFil<std::vector<EntreeDOrdre>> m_droites;      // per thread: Droite's part while one order splits
     // Per specimen: its position in the node searched and its species' local number there,
     // side by side for the sweeps; while splitting, m_cote is 1 when sent to Gauche.

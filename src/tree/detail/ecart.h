@@ -1,7 +1,11 @@
 // The minimal-gap test that the split search applies to a candidate threshold.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <limits>
+#include <vector>
 
 static_assert(std::numeric_limits<long double>::digits == 64,
               "the gap test needs an extended-precision long double (64-bit significand)");
@@ -23,6 +27,40 @@ inline bool IsEcartRespecteEntreLesCotes(double plusGrandeAGauche, double plusPe
     const double maxG = plusGrandeAGauche > -plusGrand ? plusGrandeAGauche : -1;
     const double minD = plusPetiteADroite < plusGrand ? plusPetiteADroite : -1;
     return IsEcartRespecte(maxG, minD, ecart);
+}
+
+// The gap test between the ranks of a character's distinct values. It is monotone in the
+// right-hand value, except where a value at the largest double or beyond stands for -1:
+// below those extreme ranks, rank s > r clears the gap above rank r exactly when
+// s >= premierAdmis[r].
+struct RangsAdmis {
+    std::vector<std::int32_t> premierAdmis;
+    std::int32_t rangExtreme = 0;  // the first rank at the largest double or beyond
+};
+
+// From the distinct values ascending, valeur(r) for r below `distinctes`. The first rank
+// that clears the gap is found by one pointer moving up, which only a left value standing
+// for -1 (at or beyond minus the largest double) sends back.
+template <class Valeur>
+RangsAdmis AdmettreRangs(std::size_t distinctes, Valeur&& valeur, double ecart) {
+    constexpr double plusGrand = std::numeric_limits<double>::max();
+    RangsAdmis a;
+    std::size_t extreme = distinctes;
+    while (extreme > 0 && valeur(extreme - 1) >= plusGrand) --extreme;
+    a.rangExtreme = static_cast<std::int32_t>(extreme);
+    a.premierAdmis.assign(distinctes, static_cast<std::int32_t>(extreme));
+    std::size_t k = 0;
+    long double bornePrecedente = -std::numeric_limits<long double>::infinity();
+    for (std::size_t r = 0; r < extreme; ++r) {
+        const double v = valeur(r);
+        const long double borne = static_cast<long double>(v > -plusGrand ? v : -1) + static_cast<long double>(ecart);
+        if (borne < bornePrecedente) k = 0;
+        k = std::max(k, r + 1);
+        while (k < extreme && !(static_cast<long double>(valeur(k)) > borne)) ++k;
+        a.premierAdmis[r] = static_cast<std::int32_t>(k);
+        bornePrecedente = borne;
+    }
+    return a;
 }
 
 }  // namespace morvane::tree::detail

@@ -1,0 +1,69 @@
+// The gap test by ranks gives, for every pair of distinct values, what the gap test on the
+// values gives: extremes standing for -1 on either side, zeros of both signs, gaps that
+// are negative, infinite or not a number, and sums that only extended precision decides.
+#include "tree/detail/ecart.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+#include <random>
+#include <vector>
+
+namespace morvane::tree::detail {
+namespace {
+
+constexpr double plusGrand = std::numeric_limits<double>::max();
+constexpr double inf = std::numeric_limits<double>::infinity();
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+
+void VerifierToutesLesPaires(const std::vector<double>& v, double ecart) {
+    const RangsAdmis a = AdmettreRangs(v.size(), [&](std::size_t r) { return v[r]; }, ecart);
+    ASSERT_EQ(a.premierAdmis.size(), v.size());
+    for (std::size_t s = 0; s < v.size(); ++s)
+        EXPECT_EQ(static_cast<std::int32_t>(s) >= a.rangExtreme, v[s] >= plusGrand) << "rang " << s;
+    for (std::size_t r = 0; r < v.size(); ++r)
+        for (std::size_t s = r + 1; s < static_cast<std::size_t>(a.rangExtreme); ++s)
+            EXPECT_EQ(static_cast<std::int32_t>(s) >= a.premierAdmis[r], IsEcartRespecteEntreLesCotes(v[r], v[s], ecart))
+                << "valeurs " << v[r] << " et " << v[s] << ", écart " << ecart;
+}
+
+TEST(EcartParRangs, CommeSurLesValeurs) {
+    const struct {
+        std::vector<double> valeurs;  // distinct, ascending
+        double ecart;
+    } cas[] = {
+        {{0, 0.05, 0.1, 0.15, 0.2, 1, 1.1, 1.2, 1.3, 5}, 0.1},
+        {{1.2, 1.3, 1.4, 2.6}, 0.1},  // 1.2 + 0.1 rounds to 1.3 in double, not in extended precision
+        {{-inf, -plusGrand, -3, -1, -0.5, 0, 0.95, 2, plusGrand, inf}, 0.1},
+        {{-plusGrand, -2, -1.5, -1, -0.9, 0}, 0.05},  // -1 from the extreme lies above -2
+        {{-plusGrand, plusGrand}, 0},
+        {{-3, -0.0, 2}, 0},
+        {{1, 2, 3, 4}, -1.5},
+        {{1, 2, 3, 4}, inf},
+        {{1, 2, 3, 4}, nan},
+        {{-inf, 1, 2}, nan},
+        {{plusGrand}, 1},
+        {{}, 1},
+    };
+    for (const auto& c : cas) VerifierToutesLesPaires(c.valeurs, c.ecart);
+}
+
+TEST(EcartParRangs, ValeursArrondies) {
+    std::mt19937_64 alea(7);
+    for (int essai = 0; essai < 20; ++essai) {
+        std::vector<double> v;
+        double x = -50;
+        for (int k = 0; k < 300; ++k) {
+            x += std::uniform_int_distribution<int>(1, 40)(alea) / 100.0;
+            v.push_back(std::round(x * 100) / 100);
+        }
+        v.erase(std::unique(v.begin(), v.end()), v.end());
+        VerifierToutesLesPaires(v, std::uniform_int_distribution<int>(0, 60)(alea) / 100.0);
+    }
+}
+
+}  // namespace
+}  // namespace morvane::tree::detail
