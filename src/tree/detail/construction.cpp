@@ -3,6 +3,9 @@
 #include "tree/detail/construction.h"
 
 #include <memory>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <string>
 #include <utility>
 #include <vector>
@@ -156,9 +159,19 @@ private:
 template <class Critere>
 PNoeud Construire(const dataset::ListeSpecimens& Specimens, std::int32_t ProfMax, const Regles& regles,
                   const OptionsConstruction& options) {
-    Execution execution(options, Specimens.size());
-    const EspecesInternees especes(Specimens);
-    return Constructeur<Critere>(especes, regles, execution).Construire(ProfMax);
+    PNoeud racine;
+    {
+        Execution execution(options, Specimens.size());
+        const EspecesInternees especes(Specimens);
+        racine = Constructeur<Critere>(especes, regles, execution).Construire(ProfMax);
+    }
+#if defined(__GLIBC__)
+    // The presorted orders took about as much memory as the table's values, freed now in the
+    // middle of the heap, where the allocator keeps them: their pages go back to the system
+    // before the key is written, so that the writing does not add to them.
+    ::malloc_trim(0);
+#endif
+    return racine;
 }
 
 template PNoeud Construire<CritereGini>(const dataset::ListeSpecimens&, std::int32_t, const Regles&,
