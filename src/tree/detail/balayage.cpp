@@ -13,6 +13,20 @@ namespace morvane::tree::detail {
 
 using dataset::Inconnu;
 
+namespace {
+
+// Empties a buffer about to take n elements, and lets go of its room when that is far more
+// than n: the first nodes are as large as the table, the last ones small, and the buffers
+// of every thread would otherwise hold the first nodes' room while the tree grows.
+template <class T>
+void Vider(std::vector<T>& v, std::size_t n) {
+    constexpr std::size_t octetsGardes = std::size_t{1} << 20;
+    if (v.capacity() * sizeof(T) > octetsGardes && v.capacity() > 4 * n) std::vector<T>().swap(v);
+    v.clear();
+}
+
+}  // namespace
+
 template <class Critere>
 struct Recherche<Critere>::AtelierNoeud {
     explicit AtelierNoeud(std::size_t especes) : local(especes, -1) {}
@@ -237,7 +251,7 @@ void Recherche<Critere>::Repartir(const Tris& tris, const Liste& G, Tris& trisG,
         // Gauche's part kept in place at the front, Droite's behind it, each in order.
         const std::span<EntreeDOrdre> ordre = tris.parCaractere[c];
         std::vector<EntreeDOrdre>& droite = m_droites.Local();
-        droite.clear();
+        Vider(droite, ordre.size());
         std::size_t g = 0;
         for (const EntreeDOrdre x : ordre) {
             if (m_cote[static_cast<std::size_t>(x.specimen)])
@@ -363,7 +377,7 @@ void Recherche<Critere>::Balayage::Balayer(const Recherche& r, const Noeud& noeu
     m_j = j;
     m_valeursPretes = m_valeursTrieesPretes = m_positionsPretes = false;
     m_admis = trie.admis;
-    m_mesures.clear();
+    Vider(m_mesures, trie.entrees.size());
     for (const EntreeDOrdre x : trie.entrees) {
         const PositionEspece pe = r.m_pos[static_cast<std::size_t>(x.specimen)];
         m_mesures.push_back({x.rang, pe.p, pe.l});
@@ -473,9 +487,11 @@ void Recherche<Critere>::Balayage::PreparerPositions(const Noeud& noeud) {
     m_debut[0] = 0;
     for (std::size_t l = 0; l < k; ++l) m_debut[l + 1] = m_debut[l] + m_comptesDroite[l];
     m_curseur.assign(k, 0);
+    Vider(m_positions, m_mesures.size());
     m_positions.resize(m_mesures.size());
     // Known positions marked from the sorted list: reading the values in node order would
     // cost a cache miss per specimen on large tables.
+    Vider(m_retire, n);
     m_retire.assign(n, 0);
     for (const Mesure& x : m_mesures) m_retire[static_cast<std::size_t>(x.p)] = 2;
     for (std::size_t p = 0; p < n; ++p) {
@@ -592,6 +608,7 @@ const std::vector<double>& Recherche<Critere>::Balayage::Valeurs() {
     if (!m_valeursPretes) {
         const dataset::ListeSpecimens& specimens = m_recherche->m_especes.specimens;
         const Liste& liste = m_noeud->liste;
+        Vider(m_valeurs, liste.size());
         m_valeurs.resize(liste.size());
         for (std::size_t p = 0; p < liste.size(); ++p)
             m_valeurs[p] = specimens[static_cast<std::size_t>(liste[p])]->caracteres[m_j];
