@@ -160,8 +160,7 @@ Recherche<Critere>::Recherche(const EspecesInternees& especes, const Regles& reg
       m_execution(execution),
       m_tables(especes.specimens.size()),
       m_droites(execution),
-      m_pos(especes.specimens.size()),
-      m_cote(especes.specimens.size()),
+      m_place(especes.specimens.size()),
       m_ateliers(execution, especes.hash.size()),
       m_balayages(execution, m_tables, especes.specimens.size()) {}
 
@@ -169,8 +168,10 @@ template <class Critere>
 Recherche<Critere>::~Recherche() = default;
 
 template <class Critere>
-Tris Recherche<Critere>::TrierRacine() {
+Tris Recherche<Critere>::TrierRacine(const Liste& racine) {
     const dataset::ListeSpecimens& specimens = m_especes.specimens;
+    for (std::size_t p = 0; p < racine.size(); ++p)
+        m_place[static_cast<std::size_t>(racine[p])] = static_cast<std::int32_t>(p);
     std::size_t tailleMax = 0;
     for (const dataset::TSpecimen* s : specimens) tailleMax = std::max(tailleMax, s->caracteres.size());
     // Every character a search may read: the fixed list's, or all those below the count of names.
@@ -199,16 +200,18 @@ Tris Recherche<Critere>::TrierRacine() {
             double v;
             std::int32_t i;
         };
-        const auto connue = [&](std::size_t i) {
-            const dataset::Valeurs v = specimens[i]->caracteres;
+        const auto connue = [&](std::int32_t i) {
+            const dataset::Valeurs v = specimens[static_cast<std::size_t>(i)]->caracteres;
             return j < v.size() && v[j] != Inconnu;
         };
         std::size_t connues = 0;
-        for (std::size_t i = 0; i < specimens.size(); ++i) connues += connue(i);
+        for (const std::int32_t i : racine) connues += connue(i);
         std::vector<Cle> cles;
         cles.reserve(connues);
-        for (std::size_t i = 0; i < specimens.size(); ++i)
-            if (connue(i)) cles.push_back({specimens[i]->caracteres[j], static_cast<std::int32_t>(i)});
+        for (const std::int32_t i : racine)
+            if (connue(i))
+                cles.push_back({specimens[static_cast<std::size_t>(i)]->caracteres[j],
+                                m_place[static_cast<std::size_t>(i)]});
         std::sort(cles.begin(), cles.end(), [](const Cle& a, const Cle& b) { return a.v < b.v; });
         std::vector<EntreeDOrdre>& t = m_ordres[c];
         t.reserve(cles.size());
@@ -232,18 +235,25 @@ void Recherche<Critere>::Separer(const Liste& noeud, const Tris& tris, const Spl
                                  Liste& Inc) {
     const auto c = static_cast<std::size_t>(m_colonne[static_cast<std::size_t>(test.IndexCaractere)]);
     // The ranks up to the threshold's hold the values at most the threshold (0 and -0 share one).
-    const std::int32_t rangMax = test.rang + 1;
-    for (const EntreeDOrdre x : tris.parCaractere[c]) m_cote[static_cast<std::size_t>(x.specimen)] = x.rang < rangMax ? 1 : 2;
-    for (const std::int32_t i : noeud) {
-        char& cote = m_cote[static_cast<std::size_t>(i)];
-        (cote == 0 ? Inc : cote == 1 ? G : D).push_back(i);
-        cote = 0;
-    }
+    const std::int32_t rang = test.rang;
+    std::vector<char> cotes(noeud.size(), 0);
+    for (const EntreeDOrdre x : tris.parCaractere[c]) cotes[static_cast<std::size_t>(x.position)] = x.rang <= rang ? 1 : 2;
+    for (std::size_t p = 0; p < noeud.size(); ++p) (cotes[p] == 0 ? Inc : cotes[p] == 1 ? G : D).push_back(noeud[p]);
 }
 
 template <class Critere>
-void Recherche<Critere>::Repartir(const Tris& tris, const Liste& G, Tris& trisG, Tris& trisD) {
-    for (const std::int32_t i : G) m_cote[static_cast<std::size_t>(i)] = 1;
+void Recherche<Critere>::Repartir(const Liste& noeud, const Tris& tris, const Liste& G, const Liste& D, Tris& trisG,
+                                  Tris& trisD) {
+    // A specimen without any known value has no entry, nor a position on its side.
+    const auto placer = [&](const Liste& cote, bool droite) {
+        std::int32_t k = 0;
+        for (const std::int32_t i : cote)
+            if (m_especes.aUneValeur[static_cast<std::size_t>(i)]) m_place[static_cast<std::size_t>(i)] = droite ? ~k++ : k++;
+    };
+    placer(G, false);
+    placer(D, true);
+    std::vector<std::int32_t> place(noeud.size());
+    for (std::size_t p = 0; p < noeud.size(); ++p) place[p] = m_place[static_cast<std::size_t>(noeud[p])];
     trisG.parCaractere.resize(tris.parCaractere.size());
     trisD.parCaractere.resize(tris.parCaractere.size());
     const std::size_t taille = tris.parCaractere.empty() ? 0 : tris.parCaractere.front().size();
@@ -254,16 +264,16 @@ void Recherche<Critere>::Repartir(const Tris& tris, const Liste& G, Tris& trisG,
         Vider(droite, ordre.size());
         std::size_t g = 0;
         for (const EntreeDOrdre x : ordre) {
-            if (m_cote[static_cast<std::size_t>(x.specimen)])
-                ordre[g++] = x;
+            const std::int32_t nouvelle = place[static_cast<std::size_t>(x.position)];
+            if (nouvelle >= 0)
+                ordre[g++] = {nouvelle, x.rang};
             else
-                droite.push_back(x);
+                droite.push_back({~nouvelle, x.rang});
         }
         std::copy(droite.begin(), droite.end(), ordre.begin() + static_cast<std::ptrdiff_t>(g));
         trisG.parCaractere[c] = ordre.first(g);
         trisD.parCaractere[c] = ordre.subspan(g);
     });
-    for (const std::int32_t i : G) m_cote[static_cast<std::size_t>(i)] = 0;
 }
 
 template <class Critere>
@@ -285,10 +295,8 @@ void Recherche<Critere>::Chercher(const Liste& noeud, double impurete, const Tri
     atelier.Oublier();
 
     std::size_t tailleMin = std::numeric_limits<std::size_t>::max();
-    for (std::size_t p = 0; p < n; ++p) {
-        m_pos[static_cast<std::size_t>(noeud[p])] = {static_cast<std::int32_t>(p), etat.lp[p]};
-        tailleMin = std::min(tailleMin, m_especes.specimens[static_cast<std::size_t>(noeud[p])]->caracteres.size());
-    }
+    for (const std::int32_t i : noeud)
+        tailleMin = std::min(tailleMin, m_especes.specimens[static_cast<std::size_t>(i)]->caracteres.size());
     // Every specimen's value is read: a specimen without one ends the search.
     const auto ordre = [&](std::int32_t idx) -> Ordre {
         if (idx < 0 || static_cast<std::size_t>(idx) >= tailleMin) throw ErreurHorsLimites();
@@ -378,10 +386,8 @@ void Recherche<Critere>::Balayage::Balayer(const Recherche& r, const Noeud& noeu
     m_valeursPretes = m_valeursTrieesPretes = m_positionsPretes = false;
     m_admis = trie.admis;
     Vider(m_mesures, trie.entrees.size());
-    for (const EntreeDOrdre x : trie.entrees) {
-        const PositionEspece pe = r.m_pos[static_cast<std::size_t>(x.specimen)];
-        m_mesures.push_back({x.rang, pe.p, pe.l});
-    }
+    for (const EntreeDOrdre x : trie.entrees)
+        m_mesures.push_back({x.rang, x.position, noeud.lp[static_cast<std::size_t>(x.position)]});
     const std::size_t m = m_mesures.size();
     if (m < 2 || !(m_mesures.front().rang < m_mesures.back().rang)) return;  // one value: never a cut
 
@@ -655,8 +661,8 @@ void ChercherSplit(const dataset::ListeSpecimens& Specimens, const Regles& regle
         Execution execution(options, Specimens.size());
         const EspecesInternees especes(Specimens);
         Recherche<Critere> recherche(especes, regles, execution);
-        const Tris tris = recherche.TrierRacine();
         const Liste tous = especes.Tous();
+        const Tris tris = recherche.TrierRacine(tous);
         ComptageEnOrdre comptage(especes);
         comptage.Compter(tous);
         recherche.Chercher(tous, Critere::Impurete(comptage.Comptes(), tous.size()), tris, meilleur);

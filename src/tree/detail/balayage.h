@@ -46,12 +46,13 @@ struct Regles {
 // whole list and split in place at each test, order kept, they spare every node a sort,
 // and take the same room for the whole build whatever its depth. A node's orders are
 // stretches of the search's arrays, disjoint from those of any node not above or below it.
-// An entry is a specimen with the rank of its value among the character's distinct values:
-// a sweep reads its entries in a row and finds there its groups of equal values, and whether
-// two groups clear the character's gap from their ranks alone, rather than from records
-// scattered over the table.
+// An entry is a specimen, given by its position in the node's list, with the rank of its
+// value among the character's distinct values: a sweep reads its entries in a row and finds
+// there its groups of equal values, and whether two groups clear the character's gap from
+// their ranks alone; what it needs of a specimen it finds at its position, in arrays the
+// size of the node, rather than in records or arrays scattered over the whole table.
 struct EntreeDOrdre {
-    std::int32_t specimen;
+    std::int32_t position;
     std::int32_t rang;
 };
 struct Tris {
@@ -64,8 +65,9 @@ public:
     Recherche(const EspecesInternees& especes, const Regles& regles, Execution& execution);
     ~Recherche();
 
-    // The presorted orders of the whole list.
-    Tris TrierRacine();
+    // The presorted orders of the whole list, for the search of the root node `racine`:
+    // every specimen with a known value that a search may read, in the order of its search.
+    Tris TrierRacine(const Liste& racine);
 
     // The first best admissible test of the node, in the order of its characters and then of
     // ascending thresholds. `impurete`: the node's impurity by the criterion. `meilleur`
@@ -78,9 +80,11 @@ public:
     // to Inc. Read from the node's presorted order of the character, not from the records.
     void Separer(const Liste& noeud, const Tris& tris, const SplitCandidate& test, Liste& G, Liste& D, Liste& Inc);
 
-    // The orders of the two children: each specimen goes where the node sent it. The
+    // The orders of the two children, whose lists G and D hold between them the node's list
+    // `noeud` as searched: each specimen goes where the node sent it, at its position among
+    // the specimens of its side that have a known value, as its side will be searched. The
     // node's orders are reordered in place: they are the children's.
-    void Repartir(const Tris& tris, const Liste& G, Tris& trisG, Tris& trisD);
+    void Repartir(const Liste& noeud, const Tris& tris, const Liste& G, const Liste& D, Tris& trisG, Tris& trisD);
 
     // What one thread needs to search a node, and to sweep one of its characters.
     struct AtelierNoeud;
@@ -104,14 +108,9 @@ private:
     std::vector<std::vector<EntreeDOrdre>> m_ordres;  // the whole list's presorted orders, split in place
     std::vector<RangsAdmis> m_admis;                  // per order
     ParFil<std::vector<EntreeDOrdre>> m_droites;      // per thread: Droite's part while one order splits
-    // Per specimen: its position in the node searched and its species' local number there,
-    // side by side for the sweeps; while splitting, m_cote is 1 when sent to Gauche.
-    // Nodes searched or split at once never share a specimen.
-    struct PositionEspece {
-        std::int32_t p, l;
-    };
-    std::vector<PositionEspece> m_pos;
-    std::vector<char> m_cote;
+    // Per specimen, while its node is split: its position on its side, ~position on Droite.
+    // Nodes split at once never share a specimen.
+    std::vector<std::int32_t> m_place;
     ParFil<AtelierNoeud> m_ateliers;
     ParFil<Balayage> m_balayages;
 };

@@ -32,7 +32,7 @@ public:
         PNoeud racine;
         m_execution.DebuterProgression(m_especes.specimens.size());
         m_execution.Executer([&] {
-            Tris tris = ProfMax != 0 ? m_recherche.TrierRacine() : Tris();
+            Tris tris = ProfMax != 0 ? m_recherche.TrierRacine(AvecValeur(m_especes.Tous())) : Tris();
             Tache t{m_especes.Tous(), std::move(tris), ProfMax, &racine};
             if (!m_execution.Parallele()) return Derouler(std::move(t));
             Lancer(std::move(t));
@@ -82,8 +82,7 @@ private:
     bool Traiter(Tache& t, Tache& gauche, Tache& droite) {
         auto& Noeud = *t.place = std::make_unique<TNoeud>();
         Liste Valides, InconnusTotal;
-        for (const std::int32_t i : t.liste)
-            (m_especes.aUneValeur[static_cast<std::size_t>(i)] ? Valides : InconnusTotal).push_back(i);
+        Trier(t.liste, Valides, InconnusTotal);
         t.liste = Liste();
 
         const SplitCandidate split = ChoisirTest(Valides, t.tris, t.ProfMax);
@@ -102,7 +101,7 @@ private:
         Noeud->IsFeuille = false;
         Noeud->IndexCaractere = split.IndexCaractere;
         Noeud->Seuil = split.Seuil;
-        if (t.ProfMax - 1 != 0) m_recherche.Repartir(t.tris, G, gauche.tris, droite.tris);
+        if (t.ProfMax - 1 != 0) m_recherche.Repartir(Valides, t.tris, G, D, gauche.tris, droite.tris);
         t.tris = Tris();
         gauche.liste = std::move(G);
         droite.liste = std::move(D);
@@ -110,6 +109,18 @@ private:
         gauche.place = &Noeud->Gauche;
         droite.place = &Noeud->Droite;
         return true;
+    }
+
+    // The specimens of a list with a known value, in list order, and the others: a node's
+    // search reads the first ones only.
+    void Trier(const Liste& liste, Liste& Valides, Liste& InconnusTotal) const {
+        for (const std::int32_t i : liste)
+            (m_especes.aUneValeur[static_cast<std::size_t>(i)] ? Valides : InconnusTotal).push_back(i);
+    }
+    Liste AvecValeur(const Liste& liste) const {
+        Liste valides, inconnus;
+        Trier(liste, valides, inconnus);
+        return valides;
     }
 
     // A leaf (-1) when the depth budget is spent, when no specimen has a known value, or when
