@@ -104,6 +104,7 @@ private:
     };
 
     void PreparerComptes(const Noeud& noeud);
+    void DebuterBalayage(const Noeud& noeud);
     void PreparerPositions(const Noeud& noeud);
     void AvancerJusqua(const Noeud& noeud, std::size_t fin);
     double UneSerie(Cote1 cote, std::size_t taille);
@@ -117,7 +118,14 @@ private:
     double ImpureteDesCles(const Noeud& noeud, std::size_t taille, Compte&& compte);
     const std::vector<double>& Valeurs();
     double SeuilDuGroupe(std::size_t debut, std::size_t fin);
-    bool EcartRespecte(std::size_t i);
+    // The gap test between the group that ends before m_mesures[i] and the one it starts.
+    bool EcartRespecte(std::size_t i) const {
+        const std::int32_t droite = m_mesures[i].rang;
+        if (droite < m_admis->rangExtreme) [[likely]]
+            return droite >= m_admis->premierAdmis[static_cast<std::size_t>(m_mesures[i - 1].rang)];
+        return EcartRespecteAuxExtremes(i);
+    }
+    bool EcartRespecteAuxExtremes(std::size_t i) const;
     double Valeur(std::size_t r) const;
 
     Critere m_critere;
@@ -386,12 +394,16 @@ void Recherche<Critere>::Balayage::Balayer(const Recherche& r, const Noeud& noeu
     m_valeursPretes = m_valeursTrieesPretes = m_positionsPretes = false;
     m_admis = trie.admis;
     Vider(m_mesures, trie.entrees.size());
-    for (const EntreeDOrdre x : trie.entrees)
-        m_mesures.push_back({x.rang, x.position, noeud.lp[static_cast<std::size_t>(x.position)]});
+    m_comptesDroite.assign(noeud.k, 0);
+    for (const EntreeDOrdre x : trie.entrees) {
+        const std::int32_t l = noeud.lp[static_cast<std::size_t>(x.position)];
+        m_mesures.push_back({x.rang, x.position, l});
+        ++m_comptesDroite[static_cast<std::size_t>(l)];
+    }
     const std::size_t m = m_mesures.size();
     if (m < 2 || !(m_mesures.front().rang < m_mesures.back().rang)) return;  // one value: never a cut
 
-    PreparerComptes(noeud);
+    DebuterBalayage(noeud);
     m_candidats.clear();
     double assure = Critere::Depart;  // some admissible cut of the character scores at least as well
     // A stop request is looked at every so many specimens moved: a sweep over a million
@@ -415,12 +427,12 @@ void Recherche<Critere>::Balayage::Balayer(const Recherche& r, const Noeud& noeu
         if (i == m) break;  // the largest value leaves Droite empty
         if (r.m_regles.regrouperEspeces && m_especesDesDeuxCotes > 0) continue;
         if (j >= r.m_regles.ecarts.size()) throw ErreurHorsLimites();
-        // The gap test first: most cuts of a deep node fail it, and by ranks it costs less
-        // than the bound.
-        if (!EcartRespecte(i)) continue;
+        // Two filters, the cheaper first: in either order they keep the same cuts.
+        if (!Critere::BorneAvantEcart && !EcartRespecte(i)) continue;
         const std::size_t g = i, d = m - i;
         const double optimiste = m_critere.Borne(g, d, Sens::Optimiste);
         if (!Critere::PeutGagner(optimiste, meilleurScore) || Critere::EstMeilleur(assure, optimiste)) continue;
+        if (Critere::BorneAvantEcart && !EcartRespecte(i)) continue;
         const double pessimiste = m_critere.Borne(g, d, Sens::Pessimiste);
         if (Critere::EstMeilleur(pessimiste, assure)) assure = pessimiste;
         m_candidats.push_back({debutGroupe, i, optimiste,
@@ -456,12 +468,9 @@ void Recherche<Critere>::Balayage::Balayer(const Recherche& r, const Noeud& noeu
     }
 }
 
-// The gap test between the group that ends before m_mesures[i] and the one it starts.
+// A right-hand value at the largest double or beyond stands for -1: tested on the values.
 template <class Critere>
-bool Recherche<Critere>::Balayage::EcartRespecte(std::size_t i) {
-    const std::int32_t droite = m_mesures[i].rang;
-    if (droite < m_admis->rangExtreme)
-        return droite >= m_admis->premierAdmis[static_cast<std::size_t>(m_mesures[i - 1].rang)];
+bool Recherche<Critere>::Balayage::EcartRespecteAuxExtremes(std::size_t i) const {
     return IsEcartRespecteEntreLesCotes(Valeur(i - 1), Valeur(i), m_recherche->m_regles.ecarts[m_j]);
 }
 
@@ -478,6 +487,12 @@ template <class Critere>
 void Recherche<Critere>::Balayage::PreparerComptes(const Noeud& noeud) {
     m_comptesDroite.assign(noeud.k, 0);
     for (const Mesure& x : m_mesures) ++m_comptesDroite[static_cast<std::size_t>(x.l)];
+    DebuterBalayage(noeud);
+}
+
+// The same once m_comptesDroite holds Droite's counts.
+template <class Critere>
+void Recherche<Critere>::Balayage::DebuterBalayage(const Noeud& noeud) {
     m_critere.Preparer(noeud.constantes, m_comptesDroite);
     m_especesDesDeuxCotes = 0;
 }

@@ -206,6 +206,8 @@ class CritereGini {
 public:
     // Above every weighted impurity, so the first admissible cut is taken.
     static constexpr double Depart = std::numeric_limits<double>::max();
+    // Its bound costs a division, less than the gap test's look-up on a deep node.
+    static constexpr bool BorneAvantEcart = true;
     static bool EstMeilleur(double score, double meilleur) { return score < meilleur; }
     static double Impurete(std::span<const std::int32_t> comptesEnOrdre, std::size_t taille) {
         return GiniDesSeries(comptesEnOrdre, static_cast<double>(taille));
@@ -273,6 +275,8 @@ class CritereRatioDeGain {
 public:
     // Below every gain ratio, so the first admissible cut is taken.
     static constexpr double Depart = -1;
+    // Its bound costs logarithms: the gap test, which most cuts of a deep node fail, first.
+    static constexpr bool BorneAvantEcart = false;
     static bool EstMeilleur(double score, double meilleur) { return score > meilleur; }
     static double Impurete(std::span<const std::int32_t> comptesEnOrdre, std::size_t taille) {
         return EntropieDesSeries(comptesEnOrdre, static_cast<double>(taille));
