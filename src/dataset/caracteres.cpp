@@ -15,6 +15,7 @@
 #include <oneapi/tbb/task_arena.h>
 
 #include "commun/erreurs.h"
+#include "dataset/cle_ordonnee.h"
 
 static_assert(std::numeric_limits<long double>::digits == 64,
               "the gap rounding needs an extended-precision long double (64-bit significand)");
@@ -60,13 +61,6 @@ double ecartParDefaut(double mediane) {
     // From a median near 2.7E306 the thousandths leave the double range, the gap does not.
     if (millier > std::numeric_limits<double>::max()) return static_cast<double>(millier / 1000.0L);
     return static_cast<double>(millier) / 1000.0;
-}
-
-// Orders doubles as their values do (-0 just before +0, equal values): the order
-// statistics of the keys are those of the values.
-std::uint64_t cleOrdonnee(double x) {
-    const auto u = std::bit_cast<std::uint64_t>(x);
-    return (u >> 63) != 0 ? ~u : u | (std::uint64_t(1) << 63);
 }
 
 // The median's two middle values (one when m is odd) by selection alone; reorders v.
@@ -128,7 +122,7 @@ void ecartsDesColonnes(const Colonnes& c, double* ecarts) {
         [&](std::size_t j, double x) {
             if (std::isnan(x)) return;
             Colonne& q = col[j];
-            const std::uint64_t cle = cleOrdonnee(x);
+            const std::uint64_t cle = CleOrdonnee(x);
             q.bas = std::min(q.bas, cle);
             q.haut = std::max(q.haut, cle);
         },
@@ -143,7 +137,7 @@ void ecartsDesColonnes(const Colonnes& c, double* ecarts) {
         Colonne& q = col[j];
         ++q.m;
         q.nan |= std::isnan(x);
-        const std::uint64_t cle = cleOrdonnee(x);
+        const std::uint64_t cle = CleOrdonnee(x);
         q.kmin = std::min(q.kmin, cle);
         q.kmax = std::max(q.kmax, cle);
         ++q.comptes[q.seau(cle)];
@@ -173,7 +167,7 @@ void ecartsDesColonnes(const Colonnes& c, double* ecarts) {
             if (q.nan) {
                 q.candidats.push_back(x);
             } else if (q.kmin != q.kmax) {
-                const std::size_t b = q.seau(cleOrdonnee(x));
+                const std::size_t b = q.seau(CleOrdonnee(x));
                 if (b == q.seauBas || b == q.seauHaut) q.candidats.push_back(x);
             }
         });
@@ -191,7 +185,7 @@ void ecartsDesColonnes(const Colonnes& c, double* ecarts) {
         } else {
             // The bucket of bas, then that of haut: in sorted order the second follows the first.
             std::stable_partition(q.candidats.begin(), q.candidats.end(),
-                                  [&](double x) { return q.seau(cleOrdonnee(x)) == q.seauBas; });
+                                  [&](double x) { return q.seau(CleOrdonnee(x)) == q.seauBas; });
             const std::size_t haut = q.m / 2, bas = q.m % 2 == 0 ? haut - 1 : haut;
             const auto milieu = q.candidats.begin() + static_cast<std::ptrdiff_t>(haut - q.avantBas);
             std::nth_element(q.candidats.begin(), milieu, q.candidats.end());

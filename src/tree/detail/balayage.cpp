@@ -7,7 +7,9 @@
 #include <limits>
 
 #include "commun/erreurs.h"
+#include "dataset/cle_ordonnee.h"
 #include "tree/detail/ecart.h"
+#include "tree/detail/tri_par_cles.h"
 
 namespace morvane::tree::detail {
 
@@ -202,10 +204,10 @@ Tris Recherche<Critere>::TrierRacine(const Liste& racine) {
     m_execution.PourChaque(caracteres.size(), m_execution.Partager(specimens.size()), [&](std::size_t c) {
         m_execution.VerifierArret();
         const std::size_t j = caracteres[c];
-        // Sorted with their values at hand rather than read through the specimens at each
-        // comparison. Equal values may come in any order: a sweep moves them all at once.
+        // Sorted by their values' keys, at hand rather than read through the specimens. Equal
+        // values may come in any order (0 and -0 too): a sweep moves them all at once.
         struct Cle {
-            double v;
+            std::uint64_t cle;
             std::int32_t i;
         };
         const auto connue = [&](std::int32_t i) {
@@ -218,20 +220,22 @@ Tris Recherche<Critere>::TrierRacine(const Liste& racine) {
         cles.reserve(connues);
         for (const std::int32_t i : racine)
             if (connue(i))
-                cles.push_back({specimens[static_cast<std::size_t>(i)]->caracteres[j],
+                cles.push_back({dataset::CleOrdonnee(specimens[static_cast<std::size_t>(i)]->caracteres[j]),
                                 m_place[static_cast<std::size_t>(i)]});
-        std::sort(cles.begin(), cles.end(), [](const Cle& a, const Cle& b) { return a.v < b.v; });
+        if (!cles.empty()) {
+            std::vector<Cle> tampon;
+            TrierParCles(cles, tampon, [](const Cle& x) { return x.cle; });
+        }
         std::vector<EntreeDOrdre>& t = m_ordres[c];
         t.reserve(cles.size());
         std::size_t distinctes = 0;
+        const auto valeur = [&](std::size_t k) { return dataset::ValeurDeCle(cles[k].cle); };
         for (std::size_t k = 0; k < cles.size(); ++k) {
-            if (k == 0 || cles[k].v != cles[k - 1].v) cles[distinctes++].v = cles[k].v;
+            if (k == 0 || valeur(k) != valeur(k - 1)) cles[distinctes++].cle = cles[k].cle;
             t.push_back({cles[k].i, static_cast<std::int32_t>(distinctes - 1)});
         }
         // The distinct values now lead cles; without a gap the sweep throws before any test.
-        if (j < m_regles.ecarts.size())
-            m_admis[c] = AdmettreRangs(
-                distinctes, [&](std::size_t r) { return cles[r].v; }, m_regles.ecarts[j]);
+        if (j < m_regles.ecarts.size()) m_admis[c] = AdmettreRangs(distinctes, valeur, m_regles.ecarts[j]);
     });
     Tris tris;
     for (std::vector<EntreeDOrdre>& t : m_ordres) tris.parCaractere.emplace_back(t);
