@@ -1,5 +1,6 @@
 // Equivalent characters: one pass over a node's specimens decides, for every character,
-// whether some value of it splits them exactly as the node's own test does.
+// whether some value of it splits them exactly as the node's own test does; the pass
+// ends as soon as no character can still do so.
 #include "render/equivalents.h"
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <unordered_map>
 
 #include "commun/erreurs.h"
+#include "render/detail/recherche_equivalents.h"
 #include "text/nombre.h"
 
 namespace morvane::render {
@@ -27,24 +29,11 @@ namespace {
 constexpr double plusGrand = std::numeric_limits<double>::max();
 constexpr double infini = std::numeric_limits<double>::infinity();
 
-// Where an id stands with respect to the two reference sides (a bit per side).
-enum Classe : std::uint8_t { Aucune = 0, AGauche = 1, ADroite = 2 };
+using Recherche = detail::RechercheEquivalents;
 
-// The outcome for one character, bounds as a literal partition at the first matching
-// threshold writes them (extremes starting at ±the largest finite double).
-struct Bornes {
-    bool qualifie = false;
-    double minG = 0, maxG = 0, minD = 0, maxD = 0;
-};
-
-// True when some index below nombreCaracteres, other than idxRef, is missing from a value
-// list of this length: for each such index, the value of every specimen is read before
-// any threshold can match, so a missing one always raises the error.
-bool ManqueUneValeur(std::size_t taille, std::size_t nombreCaracteres, std::int32_t idxRef) {
-    if (taille >= nombreCaracteres) return false;
-    const bool seulIdxRef = taille + 1 == nombreCaracteres && idxRef >= 0 && static_cast<std::size_t>(idxRef) == taille;
-    return !seulIdxRef;
-}
+// Specimens read between two checks of the characters left: few at first, since most
+// characters fail on a node's first specimens, more later to keep the checks cheap.
+constexpr std::size_t PremierBloc = 8, DernierBloc = 512;
 
 // The distinct ids of Specimens, numbered 0, 1, … in order of first appearance.
 class NumerosIds {
@@ -104,66 +93,116 @@ private:
     std::vector<std::int32_t> m_deSpecimen;
 };
 
-// Row by row, every character at once: each specimen's value list is read once and
-// contiguously instead of once per character, which spares a cache miss per specimen
-// and character on large tables.
-void Chercher(const ListeSpecimens& Specimens, const std::vector<std::uint8_t>& classeSpecimen,
-              std::size_t nombreCaracteres, std::vector<Bornes>& bornes) {
-    struct Cumul {
-        double minG = infini, maxG = -infini;  // left specimens' values, true extremes
-        double minD = infini, maxD = -infini;  // right specimens' values, true extremes
-        bool echec = false;
-    };
-    std::vector<Cumul> cumuls(nombreCaracteres);
-    Cumul* const c = cumuls.data();
+}  // namespace
 
-    for (std::size_t i = 0; i < Specimens.size(); ++i) {
-        const dataset::Valeurs valeurs = Specimens[i]->caracteres;
-        // Shorter than nombreCaracteres only by idxRef's value, which nobody reads.
-        const std::size_t fin = std::min(valeurs.size(), nombreCaracteres);
-        const double* const v = valeurs.data();
-        switch (classeSpecimen[i]) {
-            case AGauche:
-                for (std::size_t k = 0; k < fin; ++k) {
-                    const double x = v[k];
-                    if (x == Inconnu) {
-                        c[k].echec = true;
-                        continue;
-                    }
-                    if (x < c[k].minG) c[k].minG = x;
-                    if (x > c[k].maxG) c[k].maxG = x;
-                }
-                break;
-            case ADroite:
-                for (std::size_t k = 0; k < fin; ++k) {
-                    const double x = v[k];
-                    if (x == Inconnu) {
-                        c[k].echec = true;
-                        continue;
-                    }
-                    if (x < c[k].minD) c[k].minD = x;
-                    if (x > c[k].maxD) c[k].maxD = x;
-                }
-                break;
-            default:
-                for (std::size_t k = 0; k < fin; ++k)
-                    if (v[k] != Inconnu) c[k].echec = true;
-                break;
+namespace detail {
+
+bool ManqueUneValeur(std::size_t taille, std::size_t nombreCaracteres, std::int32_t idxRef) {
+    if (taille >= nombreCaracteres) return false;
+    const bool seulIdxRef = taille + 1 == nombreCaracteres && idxRef >= 0 && static_cast<std::size_t>(idxRef) == taille;
+    return !seulIdxRef;
+}
+
+// idxRef is never in the running: its result is not wanted, and it is the one index a
+// value list may lack.
+void RechercheEquivalents::Debuter(std::size_t nombreCaracteres, std::int32_t idxRef) {
+    m_cumuls.assign(nombreCaracteres, Cumul{infini, -infini, infini, -infini, false});
+    m_vivants.clear();
+    for (std::size_t k = 0; k < nombreCaracteres; ++k)
+        if (idxRef < 0 || static_cast<std::size_t>(idxRef) != k) m_vivants.push_back(static_cast<std::int32_t>(k));
+}
+
+template <std::uint8_t classe>
+void RechercheEquivalents::Lire(const TSpecimen* s) {
+    const double* const v = s->caracteres.data();
+    Cumul* const c = m_cumuls.data();
+    for (const std::int32_t k : m_vivants) {
+        const double x = v[k];
+        Cumul& cu = c[k];
+        if constexpr (classe == AGauche) {
+            if (x == Inconnu) {
+                cu.echec = true;
+                continue;
+            }
+            if (x < cu.minG) cu.minG = x;
+            if (x > cu.maxG) cu.maxG = x;
+        } else if constexpr (classe == ADroite) {
+            if (x == Inconnu) {
+                cu.echec = true;
+                continue;
+            }
+            if (x < cu.minD) cu.minD = x;
+            if (x > cu.maxD) cu.maxD = x;
+        } else {
+            if (x != Inconnu) cu.echec = true;
         }
-    }
-
-    for (std::size_t k = 0; k < nombreCaracteres; ++k) {
-        const Cumul& cu = c[k];
-        // Gauche and Droite are not empty and all their ids are here, so a success has
-        // at least one left value and one right value.
-        if (cu.echec || !(cu.maxG < cu.minD)) continue;
-        // Clamping the true extremes gives what extremes started at ±plusGrand give.
-        bornes[k] = {true, std::min(cu.minG, plusGrand), std::max(cu.maxG, -plusGrand), std::min(cu.minD, plusGrand),
-                     std::max(cu.maxD, -plusGrand)};
     }
 }
 
-}  // namespace
+void RechercheEquivalents::Lire(const TSpecimen* s, std::uint8_t classe) {
+    // An id on both sides counts for neither, as a specimen outside them does.
+    if (classe == AGauche)
+        Lire<AGauche>(s);
+    else if (classe == ADroite)
+        Lire<ADroite>(s);
+    else
+        Lire<0>(s);
+}
+
+// A character fails for good on an unknown value on a side or a known one elsewhere, or
+// once its left values reach its right ones: maxG only grows and minD only shrinks.
+bool RechercheEquivalents::Elaguer() {
+    const Cumul* const c = m_cumuls.data();
+    std::erase_if(m_vivants, [c](std::int32_t k) { return c[k].echec || !(c[k].maxG < c[k].minD); });
+    return !m_vivants.empty();
+}
+
+void RechercheEquivalents::Resultat(std::vector<CaractereEquivalent>& resultat) const {
+    resultat.clear();
+    for (const std::int32_t k : m_vivants) {
+        const Cumul& cu = m_cumuls[static_cast<std::size_t>(k)];
+        // The sides are not empty and every value of theirs was read, so a survivor has at
+        // least one value on each side. Clamping the true extremes gives what extremes
+        // started at ±plusGrand give.
+        resultat.push_back({k, std::min(cu.minG, plusGrand), std::max(cu.maxG, -plusGrand),
+                            std::min(cu.minD, plusGrand), std::max(cu.maxD, -plusGrand)});
+    }
+}
+
+void RechercheEquivalents::ParParts(Part gauche, Part droite, Part autres, std::size_t nombreCaracteres,
+                                    std::int32_t idxRef, std::vector<CaractereEquivalent>& resultat) {
+    Debuter(nombreCaracteres, idxRef);
+    // Only the order within a part counts (of equal extremes, -0 and 0, the first is
+    // kept): the parts are read in turns, so that a left value reaching a right one
+    // shows early.
+    std::size_t g = 0, d = 0, a = 0, bloc = PremierBloc;
+    while (g < gauche.size() || d < droite.size() || a < autres.size()) {
+        for (const std::size_t fin = std::min(gauche.size(), g + bloc); g < fin; ++g) Lire<AGauche>(gauche[g]);
+        for (const std::size_t fin = std::min(droite.size(), d + bloc); d < fin; ++d) Lire<ADroite>(droite[d]);
+        for (const std::size_t fin = std::min(autres.size(), a + bloc); a < fin; ++a) Lire<0>(autres[a]);
+        if (!Elaguer()) break;
+        bloc = std::min(2 * bloc, DernierBloc);
+    }
+    Elaguer();
+    Resultat(resultat);
+}
+
+void RechercheEquivalents::ParClasses(const ListeSpecimens& specimens, const std::vector<std::uint8_t>& classe,
+                                      std::size_t nombreCaracteres, std::int32_t idxRef,
+                                      std::vector<CaractereEquivalent>& resultat) {
+    Debuter(nombreCaracteres, idxRef);
+    std::size_t i = 0, bloc = PremierBloc;
+    while (i < specimens.size()) {
+        for (const std::size_t fin = std::min(specimens.size(), i + bloc); i < fin; ++i)
+            Lire(specimens[i], classe[i]);
+        if (!Elaguer()) break;
+        bloc = std::min(2 * bloc, DernierBloc);
+    }
+    Elaguer();
+    Resultat(resultat);
+}
+
+}  // namespace detail
 
 std::string EntreeEquivalent(const std::string& nom, double min, double max, std::string_view separateur) {
     return nom + " dans " + IntervalleEquivalent(min, max, separateur);
@@ -178,36 +217,30 @@ std::vector<CaractereEquivalent> CaracteresEquivalents(const ListeSpecimens& Spe
                                                        std::int32_t idxRef) {
     // Checked up front, so that the passes below read values without bounds checks.
     for (const TSpecimen* s : Specimens)
-        if (ManqueUneValeur(s->caracteres.size(), nombreCaracteres, idxRef)) throw ErreurHorsLimites();
+        if (detail::ManqueUneValeur(s->caracteres.size(), nombreCaracteres, idxRef)) throw ErreurHorsLimites();
 
     std::vector<CaractereEquivalent> resultat;
     if (Gauche.empty() || Droite.empty()) return resultat;
 
     // Ids are looked up once per call, never per character or threshold.
     const NumerosIds numeros(Specimens);
-    std::vector<std::uint8_t> classe(numeros.nombre(), Aucune);
+    std::vector<std::uint8_t> classe(numeros.nombre(), 0);
     for (const TSpecimen* s : Gauche) {
         const std::int32_t k = numeros.Trouver(s->id);
         if (k < 0) return resultat;  // no partition of Specimens can hold this id
-        classe[static_cast<std::size_t>(k)] |= AGauche;
+        classe[static_cast<std::size_t>(k)] |= Recherche::AGauche;
     }
     for (const TSpecimen* s : Droite) {
         const std::int32_t k = numeros.Trouver(s->id);
         if (k < 0) return resultat;
-        classe[static_cast<std::size_t>(k)] |= ADroite;
+        classe[static_cast<std::size_t>(k)] |= Recherche::ADroite;
     }
 
-    std::vector<Bornes> bornes(nombreCaracteres);
     std::vector<std::uint8_t> classeSpecimen(Specimens.size());
     for (std::size_t i = 0; i < Specimens.size(); ++i)
         classeSpecimen[i] = classe[static_cast<std::size_t>(numeros.deSpecimen()[i])];
-    Chercher(Specimens, classeSpecimen, nombreCaracteres, bornes);
-
-    for (std::size_t k = 0; k < nombreCaracteres; ++k) {
-        if ((idxRef >= 0 && static_cast<std::size_t>(idxRef) == k) || !bornes[k].qualifie) continue;
-        resultat.push_back({static_cast<std::int32_t>(k), bornes[k].minG, bornes[k].maxG, bornes[k].minD,
-                            bornes[k].maxD});
-    }
+    Recherche recherche;
+    recherche.ParClasses(Specimens, classeSpecimen, nombreCaracteres, idxRef, resultat);
     return resultat;
 }
 
