@@ -9,6 +9,7 @@
 
 #include "app/generation.h"
 #include "dataset/dataset.h"
+#include "render/couplets.h"
 #include "tree/noeud.h"
 
 namespace morvane::app {
@@ -38,5 +39,8 @@ std::shared_ptr<const CleGeneree> ConstruireCle(const dataset::Dataset& ds, cons
 // The text of a kept key in a format, as the window shows it; equivalent characters
 // as the key's options say. Errors of the rendering are thrown.
 std::string TexteCle(const CleGeneree& cle, Format format, std::string_view separateur);
+
+// The threads that work out a kept key's couplets: as many as its build had.
+render::ParallelismeCouplets ParallelismeCle(const CleGeneree& cle);
 
 }  // namespace morvane::app

@@ -79,7 +79,8 @@ std::string ContenuExport(const CleGeneree& cle, FormatExport format, const Prov
     if (format == FormatExport::Texte) return TexteCle(cle, cle.options.format.value_or(Format::Botanique), separateur);
     const std::vector<std::string>& mesures = cle.table->mesures;
     const std::vector<render::Couplet> couplets =
-        render::CoupletsDeLaCle(cle.arbre.get(), cle.specimens, mesures, cle.options.caracteresEquivalents);
+        render::CoupletsDeLaCle(cle.arbre.get(), cle.specimens, mesures, cle.options.caracteresEquivalents,
+                                render::CaracteresEquivalents, ParallelismeCle(cle));
     const render::CleAExporter a{cle.arbre.get(), couplets, mesures, separateur};
     switch (format) {
         case FormatExport::Svg: return render::ArbreSvg(a);

@@ -6,6 +6,7 @@
 #include "render/listing.h"
 #include "tree/c45.h"
 #include "tree/cart.h"
+#include "tree/construction.h"
 
 namespace morvane::app {
 
@@ -34,11 +35,18 @@ std::shared_ptr<const CleGeneree> ConstruireCle(const dataset::Dataset& ds, cons
     return cle;
 }
 
+render::ParallelismeCouplets ParallelismeCle(const CleGeneree& cle) {
+    const std::size_t fils = cle.options.construction.fils;
+    return {fils > 0 ? fils : tree::FilsParDefaut()};
+}
+
 std::string TexteCle(const CleGeneree& cle, Format format, std::string_view separateur) {
     const bool equivalents = cle.options.caracteresEquivalents;
     if (format == Format::Arbre)
-        return render::ArbreToString(cle.arbre.get(), cle.specimens, cle.table->mesures, equivalents, 0, separateur);
-    return render::ArbreToCleBotanique(cle.arbre.get(), cle.specimens, cle.table->mesures, equivalents, separateur);
+        return render::ArbreToString(cle.arbre.get(), cle.specimens, cle.table->mesures, equivalents, 0, separateur,
+                                     render::CaracteresEquivalents, ParallelismeCle(cle));
+    return render::ArbreToCleBotanique(cle.arbre.get(), cle.specimens, cle.table->mesures, equivalents, separateur,
+                                       render::CaracteresEquivalents, ParallelismeCle(cle));
 }
 
 ResultatGeneration Generer(const dataset::Dataset& ds, const OptionsGeneration& options,

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dataset/specimen.h"
+#include "render/couplets.h"
 #include "render/equivalents.h"
 #include "tree/noeud.h"
 
@@ -14,6 +15,7 @@ namespace morvane::render {
 // UTF-8 text, every line followed by CR LF; empty for a tree without a test node.
 std::string ArbreToCleBotanique(const tree::TNoeud* Noeud, const dataset::ListeSpecimens& Specimens,
                                 const std::vector<std::string>& mesures, bool caracteresEquivalents,
-                                std::string_view separateur, RechercheEquivalents recherche = CaracteresEquivalents);
+                                std::string_view separateur, RechercheEquivalents recherche = CaracteresEquivalents,
+                                ParallelismeCouplets parallelisme = {});
 
 }  // namespace morvane::render

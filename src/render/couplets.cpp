@@ -1,38 +1,253 @@
-// The couplets of the botanical key: one pre-order walk, left first, with an explicit stack.
+// The couplets of the botanical key: where each is, from one pre-order walk of the tree
+// (left first, explicit stack); then what each shows, worked out from its node's
+// specimens, subtree by subtree, on several threads for a large tree.
 #include "render/couplets.h"
 
+#include <oneapi/tbb/enumerable_thread_specific.h>
+#include <oneapi/tbb/task_arena.h>
+#include <oneapi/tbb/task_group.h>
+
+#include <algorithm>
+#include <exception>
+#include <limits>
+#include <mutex>
+#include <span>
 #include <utility>
 
+#include "commun/erreurs.h"
 #include "render/detail/nom_caractere.h"
+#include "render/detail/recherche_equivalents.h"
 #include "text/nombre.h"
 #include "tree/primitives.h"
 
 namespace morvane::render {
 
+using dataset::Inconnu;
 using dataset::ListeSpecimens;
+using dataset::TSpecimen;
 using tree::TNoeud;
 
 namespace {
 
-struct ATraiter {
-    const TNoeud* noeud;
-    ListeSpecimens specimens;
-    std::int32_t depuis;  // position of the couplet that leads here, -1 for the root
-    bool depuisDroite;
-    std::int32_t profondeur;
+// The couplets in key order with their links, nothing yet of what they show.
+std::vector<Couplet> Squelette(const TNoeud* racine) {
+    struct Etape {
+        const TNoeud* noeud;
+        std::int32_t depuis;  // position of the couplet that leads here, -1 for the root
+        bool depuisDroite;
+        std::int32_t profondeur;
+    };
+    std::vector<Couplet> couplets;
+    std::vector<Etape> pile;
+    if (racine != nullptr && !racine->IsFeuille) pile.push_back({racine, -1, false, 0});
+    while (!pile.empty()) {
+        const Etape e = pile.back();
+        pile.pop_back();
+        const TNoeud* n = e.noeud;
+        const auto position = static_cast<std::int32_t>(couplets.size());
+        Couplet k;
+        k.noeud = n;
+        k.caractere = n->IndexCaractere;
+        k.seuil = n->Seuil;
+        k.depuis = e.depuis;
+        k.depuisDroite = e.depuisDroite;
+        k.profondeur = e.profondeur;
+        if (e.depuis >= 0) {
+            Couplet& parent = couplets[static_cast<std::size_t>(e.depuis)];
+            (e.depuisDroite ? parent.suivantDroite : parent.suivantGauche) = position;
+        }
+        couplets.push_back(std::move(k));
+        // Right stacked first, so that the left subtree is numbered first.
+        if (n->Droite && !n->Droite->IsFeuille) pile.push_back({n->Droite.get(), position, true, e.profondeur + 1});
+        if (n->Gauche && !n->Gauche->IsFeuille) pile.push_back({n->Gauche.get(), position, false, e.profondeur + 1});
+    }
+    return couplets;
+}
+
+// Whether no two specimens share an id: then a specimen's side is its own, and the
+// equivalents search needs no lookup by id.
+bool IdsDistincts(const ListeSpecimens& specimens) {
+    if (specimens.empty()) return true;
+    const auto [mini, maxi] = std::minmax_element(
+        specimens.begin(), specimens.end(), [](const TSpecimen* a, const TSpecimen* b) { return a->id < b->id; });
+    const std::int64_t premier = (*mini)->id, etendue = static_cast<std::int64_t>((*maxi)->id) - premier;
+    if (etendue < 4 * static_cast<std::int64_t>(specimens.size()) + 64) {
+        std::vector<bool> vu(static_cast<std::size_t>(etendue + 1));
+        for (const TSpecimen* s : specimens) {
+            const auto i = static_cast<std::size_t>(s->id - premier);
+            if (vu[i]) return false;
+            vu[i] = true;
+        }
+        return true;
+    }
+    std::vector<std::int32_t> ids;
+    ids.reserve(specimens.size());
+    for (const TSpecimen* s : specimens) ids.push_back(s->id);
+    std::sort(ids.begin(), ids.end());
+    return std::adjacent_find(ids.begin(), ids.end()) == ids.end();
+}
+
+// What a thread keeps from node to node.
+struct Brouillon {
+    ListeSpecimens droite, autres;
+    detail::RechercheEquivalents recherche;
 };
 
-}  // namespace
+// A test node still to work out: its couplet and where its specimens lie.
+struct ATraiter {
+    std::int32_t position;
+    std::size_t debut, taille;
+};
 
-std::vector<Couplet> CoupletsDeLaCle(const TNoeud* Noeud, const ListeSpecimens& Specimens,
-                                     const std::vector<std::string>& mesures, bool caracteresEquivalents,
-                                     RechercheEquivalents recherche) {
+class Calcul {
+public:
+    Calcul(std::vector<Couplet>& couplets, const ListeSpecimens& specimens, const std::vector<std::string>& mesures,
+           bool equivalents, ParallelismeCouplets parallelisme)
+        : m_couplets(couplets),
+          m_specimens(specimens),
+          m_mesures(mesures),
+          m_equivalents(equivalents),
+          m_parTache(std::max<std::size_t>(parallelisme.specimensParTache, 1)),
+          m_fils(specimens.size() >= m_parTache ? parallelisme.fils : 1) {}
+
+    void Executer() {
+        if (m_couplets.empty()) return;
+        const ATraiter racine{0, 0, m_specimens.size()};
+        if (m_fils <= 1) {
+            Parcourir(racine, nullptr);
+            return;
+        }
+        Partage partage(m_fils);
+        partage.arene.execute([&] {
+            partage.groupe.run([&] { Parcourir(racine, &partage); });
+            partage.groupe.wait();
+        });
+        if (partage.erreur) std::rethrow_exception(partage.erreur);
+    }
+
+private:
+    // The threads' common state. Each node's error is kept, and the one of the smallest
+    // position thrown: the one a walk in key order would have met first, since a
+    // failed node's subtree is never worked out and every couplet before it is.
+    struct Partage {
+        explicit Partage(std::size_t fils) : arene(static_cast<int>(fils)) {}
+        oneapi::tbb::task_arena arene;
+        oneapi::tbb::task_group groupe;
+        oneapi::tbb::enumerable_thread_specific<Brouillon> brouillons;
+        std::mutex verrou;
+        std::int32_t positionErreur = std::numeric_limits<std::int32_t>::max();
+        std::exception_ptr erreur;
+    };
+
+    // One subtree with an explicit stack; with threads, a large child subtree becomes a
+    // task of its own. Without them, the first error ends the walk: it is the first in
+    // key order, as the left child is taken first.
+    void Parcourir(ATraiter depart, Partage* partage) {
+        Brouillon seul;
+        Brouillon& b = partage != nullptr ? partage->brouillons.local() : seul;
+        std::vector<ATraiter> pile{depart};
+        const auto suivre = [&](std::int32_t position, std::size_t debut, std::size_t taille) {
+            if (position < 0) return;
+            const ATraiter t{position, debut, taille};
+            if (partage != nullptr && taille >= m_parTache)
+                partage->groupe.run([this, t, partage] { Parcourir(t, partage); });
+            else
+                pile.push_back(t);
+        };
+        while (!pile.empty()) {
+            const ATraiter t = pile.back();
+            pile.pop_back();
+            Couplet& k = m_couplets[static_cast<std::size_t>(t.position)];
+            std::size_t gauche = 0, droite = 0;
+            try {
+                std::tie(gauche, droite) = Traiter(k, std::span(m_specimens).subspan(t.debut, t.taille), b);
+            } catch (...) {
+                if (partage == nullptr) throw;
+                const std::lock_guard verrou(partage->verrou);
+                if (t.position < partage->positionErreur) {
+                    partage->positionErreur = t.position;
+                    partage->erreur = std::current_exception();
+                }
+                continue;
+            }
+            suivre(k.suivantDroite, t.debut + gauche, droite);
+            suivre(k.suivantGauche, t.debut, gauche);
+        }
+    }
+
+    // Works out couplet k from its node's specimens, which it reorders as left, right,
+    // then unknown on the tested character, each part in its former order (all that the
+    // ranges and the equivalents depend on). Returns the sizes of the first two parts.
+    std::pair<std::size_t, std::size_t> Traiter(Couplet& k, std::span<const TSpecimen*> specimens, Brouillon& b) const {
+        constexpr double plusGrand = std::numeric_limits<double>::max();
+        const std::int32_t c = k.caractere;
+        const double seuil = k.seuil;
+        b.droite.clear();
+        b.autres.clear();
+        std::size_t gauche = 0;
+        // The extremes as tree::BorneMin and tree::BorneMax find them.
+        double minG = plusGrand, maxG = -plusGrand, minD = plusGrand, maxD = -plusGrand;
+        for (std::size_t i = 0; i < specimens.size(); ++i) {
+            const TSpecimen* s = specimens[i];
+            const double v = dataset::Valeur(*s, c);
+            // The equivalents search's own check, the same error as the split's.
+            if (m_equivalents && detail::ManqueUneValeur(s->caracteres.size(), m_mesures.size(), c))
+                throw ErreurHorsLimites();
+            if (v == Inconnu) {
+                b.autres.push_back(s);
+            } else if (v <= seuil) {
+                specimens[gauche++] = s;
+                if (v < minG) minG = v;
+                if (v > maxG) maxG = v;
+            } else {
+                b.droite.push_back(s);
+                if (v < minD) minD = v;
+                if (v > maxD) maxD = v;
+            }
+        }
+        const std::size_t droite = b.droite.size();
+        std::copy(b.droite.begin(), b.droite.end(), specimens.begin() + static_cast<std::ptrdiff_t>(gauche));
+        std::copy(b.autres.begin(), b.autres.end(),
+                  specimens.begin() + static_cast<std::ptrdiff_t>(gauche + droite));
+        if (m_equivalents && gauche > 0 && droite > 0)
+            b.recherche.ParParts(specimens.first(gauche), specimens.subspan(gauche, droite),
+                                 specimens.subspan(gauche + droite), m_mesures.size(), c, k.equivalents);
+        detail::NomCaractere(m_mesures, c);  // the key names the character after its equivalents
+        const auto bas = [](double m) { return m == plusGrand ? Inconnu : m; };
+        const auto haut = [](double m) { return m == -plusGrand ? Inconnu : m; };
+        k.minGauche = bas(minG);
+        k.maxGauche = haut(maxG);
+        k.minDroite = bas(minD);
+        k.maxDroite = haut(maxD);
+        return {gauche, droite};
+    }
+
+    std::vector<Couplet>& m_couplets;
+    ListeSpecimens m_specimens;  // a copy, each node's part reordered in place
+    const std::vector<std::string>& m_mesures;
+    const bool m_equivalents;
+    const std::size_t m_parTache;
+    const std::size_t m_fils;
+};
+
+// The walk for any search, each node's specimens in their order in the table: a search
+// other than CaracteresEquivalents may depend on that order, and this one on ids.
+std::vector<Couplet> CoupletsParListes(const TNoeud* Noeud, const ListeSpecimens& Specimens,
+                                       const std::vector<std::string>& mesures, bool caracteresEquivalents,
+                                       RechercheEquivalents recherche) {
+    struct AParcourir {
+        const TNoeud* noeud;
+        ListeSpecimens specimens;
+        std::int32_t depuis;  // position of the couplet that leads here, -1 for the root
+        bool depuisDroite;
+        std::int32_t profondeur;
+    };
     std::vector<Couplet> couplets;
-    std::vector<ATraiter> pile;
+    std::vector<AParcourir> pile;
     if (Noeud != nullptr && !Noeud->IsFeuille) pile.push_back({Noeud, Specimens, -1, false, 0});
 
     while (!pile.empty()) {
-        ATraiter t = std::move(pile.back());
+        AParcourir t = std::move(pile.back());
         pile.pop_back();
         const TNoeud* n = t.noeud;
         const std::int32_t c = n->IndexCaractere;
@@ -66,6 +281,18 @@ std::vector<Couplet> CoupletsDeLaCle(const TNoeud* Noeud, const ListeSpecimens& 
         if (n->Gauche && !n->Gauche->IsFeuille)
             pile.push_back({n->Gauche.get(), std::move(gauche), position, false, t.profondeur + 1});
     }
+    return couplets;
+}
+
+}  // namespace
+
+std::vector<Couplet> CoupletsDeLaCle(const TNoeud* Noeud, const ListeSpecimens& Specimens,
+                                     const std::vector<std::string>& mesures, bool caracteresEquivalents,
+                                     RechercheEquivalents recherche, ParallelismeCouplets parallelisme) {
+    if (caracteresEquivalents && (recherche != CaracteresEquivalents || !IdsDistincts(Specimens)))
+        return CoupletsParListes(Noeud, Specimens, mesures, caracteresEquivalents, recherche);
+    std::vector<Couplet> couplets = Squelette(Noeud);
+    Calcul(couplets, Specimens, mesures, caracteresEquivalents, parallelisme).Executer();
     return couplets;
 }
 

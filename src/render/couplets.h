@@ -3,6 +3,7 @@
 // the listing, the exports and identification all walk them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -31,13 +32,23 @@ struct Couplet {
     std::int32_t profondeur = 0;  // of the test node, the root at 0
 };
 
+// The threads that work out the couplets; they change neither the couplets nor the error.
+struct ParallelismeCouplets {
+    std::size_t fils = 1;  // 0 or 1: everything on the calling thread
+    // A subtree of at least this many specimens is a task of its own: below, a task costs
+    // more than it saves.
+    std::size_t specimensParTache = 4096;
+};
+
 // The couplets in key order: couplet k is entry k - 1 (pre-order, left first). Each
 // node's specimens are partitioned as the key does, those unknown on its character
-// passed to neither side. Errors as ArbreToCleBotanique raises them. Iterative, so a
-// tree of any depth is walked without deep recursion.
+// passed to neither side. Errors as ArbreToCleBotanique raises them: the first in key
+// order, whatever the threads. Iterative, so a tree of any depth is walked without deep
+// recursion.
 std::vector<Couplet> CoupletsDeLaCle(const tree::TNoeud* Noeud, const dataset::ListeSpecimens& Specimens,
                                      const std::vector<std::string>& mesures, bool caracteresEquivalents,
-                                     RechercheEquivalents recherche = CaracteresEquivalents);
+                                     RechercheEquivalents recherche = CaracteresEquivalents,
+                                     ParallelismeCouplets parallelisme = {});
 
 // One side of a couplet, as its line of the key reads it.
 struct Cote {

@@ -38,9 +38,11 @@ struct Listing {
 
 std::string ArbreToString(const TNoeud* Noeud, const dataset::ListeSpecimens& Specimens,
                           const std::vector<std::string>& mesures, bool caracteresEquivalents, std::int32_t Profondeur,
-                          std::string_view separateur, RechercheEquivalents recherche) {
+                          std::string_view separateur, RechercheEquivalents recherche,
+                          ParallelismeCouplets parallelisme) {
     Listing listing{mesures, separateur, Profondeur, {}};
-    ParcourirEnListing(Noeud, CoupletsDeLaCle(Noeud, Specimens, mesures, caracteresEquivalents, recherche), listing);
+    ParcourirEnListing(
+        Noeud, CoupletsDeLaCle(Noeud, Specimens, mesures, caracteresEquivalents, recherche, parallelisme), listing);
     return std::move(listing.texte);
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dataset/specimen.h"
+#include "render/couplets.h"
 #include "render/equivalents.h"
 #include "tree/noeud.h"
 
@@ -16,6 +17,7 @@ namespace morvane::render {
 std::string ArbreToString(const tree::TNoeud* Noeud, const dataset::ListeSpecimens& Specimens,
                           const std::vector<std::string>& mesures, bool caracteresEquivalents,
                           std::int32_t Profondeur, std::string_view separateur,
-                          RechercheEquivalents recherche = CaracteresEquivalents);
+                          RechercheEquivalents recherche = CaracteresEquivalents,
+                          ParallelismeCouplets parallelisme = {});
 
 }  // namespace morvane::render
