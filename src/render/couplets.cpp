@@ -68,8 +68,8 @@ std::vector<Couplet> Squelette(const TNoeud* racine) {
 // equivalents search needs no lookup by id.
 bool IdsDistincts(const ListeSpecimens& specimens) {
     if (specimens.empty()) return true;
-    const auto [mini, maxi] = std::minmax_element(
-        specimens.begin(), specimens.end(), [](const TSpecimen* a, const TSpecimen* b) { return a->id < b->id; });
+    const auto [mini, maxi] = std::minmax_element(specimens.begin(), specimens.end(),
+                                                  [](const TSpecimen* a, const TSpecimen* b) { return a->id < b->id; });
     const std::int64_t premier = (*mini)->id, etendue = static_cast<std::int64_t>((*maxi)->id) - premier;
     if (etendue < 4 * static_cast<std::int64_t>(specimens.size()) + 64) {
         std::vector<bool> vu(static_cast<std::size_t>(etendue + 1));
@@ -207,8 +207,7 @@ private:
         }
         const std::size_t droite = b.droite.size();
         std::copy(b.droite.begin(), b.droite.end(), specimens.begin() + static_cast<std::ptrdiff_t>(gauche));
-        std::copy(b.autres.begin(), b.autres.end(),
-                  specimens.begin() + static_cast<std::ptrdiff_t>(gauche + droite));
+        std::copy(b.autres.begin(), b.autres.end(), specimens.begin() + static_cast<std::ptrdiff_t>(gauche + droite));
         if (m_equivalents && gauche > 0 && droite > 0)
             b.recherche.ParParts(specimens.first(gauche), specimens.subspan(gauche, droite),
                                  specimens.subspan(gauche + droite), m_mesures.size(), c, k.equivalents);

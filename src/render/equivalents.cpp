@@ -193,8 +193,7 @@ void RechercheEquivalents::ParClasses(const ListeSpecimens& specimens, const std
     Debuter(nombreCaracteres, idxRef);
     std::size_t i = 0, bloc = PremierBloc;
     while (i < specimens.size()) {
-        for (const std::size_t fin = std::min(specimens.size(), i + bloc); i < fin; ++i)
-            Lire(specimens[i], classe[i]);
+        for (const std::size_t fin = std::min(specimens.size(), i + bloc); i < fin; ++i) Lire(specimens[i], classe[i]);
         if (!Elaguer()) break;
         bloc = std::min(2 * bloc, DernierBloc);
     }

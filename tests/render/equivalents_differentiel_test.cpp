@@ -366,6 +366,11 @@ void UnCasRendu(std::uint32_t graine, Bilan& bilan) {
         return ArbreToCleBotanique(arbre.get(), specimens, t.mesures, equivalents, separateur,
                                    reference::CaracteresEquivalents);
     });
+    // Every subtree a task of its own, on two threads.
+    const Sortie cleParallele = rendre([&] {
+        return ArbreToCleBotanique(arbre.get(), specimens, t.mesures, equivalents, separateur, CaracteresEquivalents,
+                                   {2, 1});
+    });
     // The key indents nothing of its own: a TAB there starts an equivalents line.
     if (cleLitterale.gauche.find("\t-> ") != std::string::npos) ++bilan.nonVidesRendus;
     if (!listingLitteral.erreur.empty()) ++bilan.erreurs;
@@ -375,6 +380,7 @@ void UnCasRendu(std::uint32_t graine, Bilan& bilan) {
                             ", séparateur " + separateur + ")\nSpecimens:\n" + Decrire(specimens);
     ASSERT_EQ(listingRapide, listingLitteral) << "listing, " << cas;
     ASSERT_EQ(cleRapide, cleLitterale) << "clé, " << cas;
+    ASSERT_EQ(cleParallele, cleLitterale) << "clé sur deux fils, " << cas;
 }
 
 TEST(EquivalentsDifferentiel, RendusRapidesEgauxAuxLitterauxSurArbresTires) {

@@ -51,7 +51,7 @@ private:
     bool Elaguer();
     void Resultat(std::vector<CaractereEquivalent>& resultat) const;
 
-    std::vector<Cumul> m_cumuls;         // by character
+    std::vector<Cumul> m_cumuls;          // by character
     std::vector<std::int32_t> m_vivants;  // the characters still in the running, increasing
 };
 
