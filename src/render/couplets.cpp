@@ -189,7 +189,9 @@ private:
         double minG = plusGrand, maxG = -plusGrand, minD = plusGrand, maxD = -plusGrand;
         for (std::size_t i = 0; i < specimens.size(); ++i) {
             const TSpecimen* s = specimens[i];
-            const double v = dataset::Valeur(*s, c);
+            // dataset::Valeur, inline: this loop reads every specimen at every depth.
+            if (c < 0 || static_cast<std::size_t>(c) >= s->caracteres.size()) throw ErreurHorsLimites();
+            const double v = s->caracteres[static_cast<std::size_t>(c)];
             // The equivalents search's own check, the same error as the split's.
             if (m_equivalents && detail::ManqueUneValeur(s->caracteres.size(), m_mesures.size(), c))
                 throw ErreurHorsLimites();
