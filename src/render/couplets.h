@@ -44,7 +44,8 @@ struct ParallelismeCouplets {
 // node's specimens are partitioned as the key does, those unknown on its character
 // passed to neither side. Errors as ArbreToCleBotanique raises them: the first in key
 // order, whatever the threads. Iterative, so a tree of any depth is walked without deep
-// recursion.
+// recursion. A search other than CaracteresEquivalents gets each node's specimens in
+// table order, on the calling thread.
 std::vector<Couplet> CoupletsDeLaCle(const tree::TNoeud* Noeud, const dataset::ListeSpecimens& Specimens,
                                      const std::vector<std::string>& mesures, bool caracteresEquivalents,
                                      RechercheEquivalents recherche = CaracteresEquivalents,
