@@ -18,6 +18,7 @@
 #include "render/detail/nom_caractere.h"
 #include "render/detail/recherche_equivalents.h"
 #include "text/nombre.h"
+#include "tree/autorisation_fils.h"
 #include "tree/primitives.h"
 
 namespace morvane::render {
@@ -130,7 +131,8 @@ private:
     // position thrown: the one a walk in key order would have met first, since a
     // failed node's subtree is never worked out and every couplet before it is.
     struct Partage {
-        explicit Partage(std::size_t fils) : arene(static_cast<int>(fils)) {}
+        explicit Partage(std::size_t fils) : autorisation(fils), arene(static_cast<int>(fils)) {}
+        tree::AutorisationDeFils autorisation;  // outlives the arena
         oneapi::tbb::task_arena arene;
         oneapi::tbb::task_group groupe;
         oneapi::tbb::enumerable_thread_specific<Brouillon> brouillons;

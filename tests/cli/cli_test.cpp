@@ -10,10 +10,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cli/executer.h"
 #include "support/fichiers.h"
+#include "support/table_generee.h"
 
 namespace morvane {
 namespace {
@@ -309,6 +311,23 @@ TEST(Cli, MemeCleQuelQueSoitLeNombreDeFils) {
         EXPECT_EQ(executer(commande + " --threads 2").out, un.out) << methode;
         EXPECT_EQ(executer(commande + " --threads 7").out, un.out) << methode;
     }
+}
+
+// More threads than cores, on a table large enough for the build and the key to share
+// their work: the key is the same, and nothing is printed but the key (oneTBB would warn, in
+// English, that it runs fewer threads than asked).
+TEST(Cli, PlusDeFilsQueDeCoeurs) {
+    essai::ParametresTable p;
+    p.specimens = 6000;
+    const Fichier table(essai::TableCSV(p));
+    const std::string commande = "key " + table.arg() + " --no-grouping --threads ";
+    const Sortie un = executer(commande + "1");
+    ASSERT_EQ(un.code, 0) << un.err;
+    const std::string beaucoup = std::to_string(2 * std::max(1u, std::thread::hardware_concurrency()) + 3);
+    const Sortie plusieurs = executer(commande + beaucoup);
+    EXPECT_EQ(plusieurs.code, 0);
+    EXPECT_EQ(plusieurs.err, "");
+    EXPECT_EQ(plusieurs.out, un.out);
 }
 
 TEST(Cli, OptionsAvecEgalEtValeurNegative) {

@@ -9,10 +9,13 @@
 
 #include <algorithm>
 
+#include "tree/autorisation_fils.h"
+
 namespace morvane::tree::detail {
 
 struct Execution::Pool {
-    explicit Pool(std::size_t fils) : arene(static_cast<int>(fils)) {}
+    explicit Pool(std::size_t fils) : autorisation(fils), arene(static_cast<int>(fils)) {}
+    AutorisationDeFils autorisation;  // outlives the arena
     oneapi::tbb::task_arena arene;
     oneapi::tbb::task_group groupe;
 };
