@@ -4,7 +4,6 @@
 #include <charconv>
 
 #include "render/couplets.h"
-#include "text/nombre.h"
 
 namespace morvane::render {
 
@@ -19,15 +18,6 @@ void AjouterEntier(std::string& texte, std::int64_t n) {
     char chiffres[24];
     const auto fin = std::to_chars(chiffres, chiffres + sizeof chiffres, n).ptr;
     texte.append(chiffres, fin);
-}
-
-// "[min<entre>max]", as IntervalleCote and IntervalleEquivalent write it.
-void AjouterIntervalle(std::string& texte, double min, double max, const char* entre, std::string_view separateur) {
-    texte += '[';
-    texte += text::TexteNombre(min, separateur);
-    texte += entre;
-    texte += text::TexteNombre(max, separateur);
-    texte += ']';
 }
 
 // A missing child has neither species nor number: "[nil]" marks the hole as the
@@ -69,14 +59,7 @@ std::string ArbreToCleBotanique(const TNoeud* Noeud, const ListeSpecimens& Speci
             texte += nom;
             texte += " dans ";
             AjouterIntervalle(texte, cote.min, cote.max, " ; ", separateur);
-            // TexteEquivalents with a TAB indent.
-            for (const CaractereEquivalent& e : k.equivalents) {
-                texte += "\r\n\t-> ";
-                texte += mesures[static_cast<std::size_t>(e.caractere)];
-                texte += " dans ";
-                AjouterIntervalle(texte, droite ? e.minDroite : e.minGauche, droite ? e.maxDroite : e.maxGauche, ", ",
-                                  separateur);
-            }
+            AjouterTexteEquivalents(texte, k.equivalents, mesures, droite, "\t", separateur);
             texte += ' ';
             AjouterRenvoi(texte, cote.enfant, cote.suivant);
             texte += "\r\n";

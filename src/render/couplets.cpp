@@ -17,7 +17,6 @@
 #include "commun/erreurs.h"
 #include "render/detail/nom_caractere.h"
 #include "render/detail/recherche_equivalents.h"
-#include "text/nombre.h"
 #include "tree/autorisation_fils.h"
 #include "tree/primitives.h"
 
@@ -239,50 +238,30 @@ std::vector<Couplet> CoupletsParListes(const TNoeud* Noeud, const ListeSpecimens
                                        const std::vector<std::string>& mesures, bool caracteresEquivalents,
                                        RechercheEquivalents recherche) {
     struct AParcourir {
-        const TNoeud* noeud;
+        std::int32_t position;
         ListeSpecimens specimens;
-        std::int32_t depuis;  // position of the couplet that leads here, -1 for the root
-        bool depuisDroite;
-        std::int32_t profondeur;
     };
-    std::vector<Couplet> couplets;
+    std::vector<Couplet> couplets = Squelette(Noeud);
     std::vector<AParcourir> pile;
-    if (Noeud != nullptr && !Noeud->IsFeuille) pile.push_back({Noeud, Specimens, -1, false, 0});
-
+    if (!couplets.empty()) pile.push_back({0, Specimens});
+    // Left first: the couplets are worked out in key order, and the first error is the first in it.
     while (!pile.empty()) {
         AParcourir t = std::move(pile.back());
         pile.pop_back();
-        const TNoeud* n = t.noeud;
-        const std::int32_t c = n->IndexCaractere;
-        const auto position = static_cast<std::int32_t>(couplets.size());
+        Couplet& k = couplets[static_cast<std::size_t>(t.position)];
+        const std::int32_t c = k.caractere;
 
         // Specimens unknown on c take no part in this couplet nor in any below it.
         ListeSpecimens gauche, droite, inconnus;
-        tree::SplitSpecimens(t.specimens, c, n->Seuil, gauche, droite, inconnus);
-        Couplet k;
+        tree::SplitSpecimens(t.specimens, c, k.seuil, gauche, droite, inconnus);
         if (caracteresEquivalents) k.equivalents = recherche(t.specimens, gauche, droite, mesures.size(), c);
         detail::NomCaractere(mesures, c);  // the key names the character after its equivalents
-        k.noeud = n;
-        k.caractere = c;
-        k.seuil = n->Seuil;
         k.minGauche = tree::BorneMin(gauche, c);
         k.maxGauche = tree::BorneMax(gauche, c);
         k.minDroite = tree::BorneMin(droite, c);
         k.maxDroite = tree::BorneMax(droite, c);
-        k.depuis = t.depuis;
-        k.depuisDroite = t.depuisDroite;
-        k.profondeur = t.profondeur;
-        if (t.depuis >= 0) {
-            Couplet& parent = couplets[static_cast<std::size_t>(t.depuis)];
-            (t.depuisDroite ? parent.suivantDroite : parent.suivantGauche) = position;
-        }
-        couplets.push_back(std::move(k));
-
-        // Right stacked first, so that the left subtree is numbered first.
-        if (n->Droite && !n->Droite->IsFeuille)
-            pile.push_back({n->Droite.get(), std::move(droite), position, true, t.profondeur + 1});
-        if (n->Gauche && !n->Gauche->IsFeuille)
-            pile.push_back({n->Gauche.get(), std::move(gauche), position, false, t.profondeur + 1});
+        if (k.suivantDroite >= 0) pile.push_back({k.suivantDroite, std::move(droite)});
+        if (k.suivantGauche >= 0) pile.push_back({k.suivantGauche, std::move(gauche)});
     }
     return couplets;
 }
@@ -305,7 +284,9 @@ Cote CoteDe(const Couplet& k, bool droite) {
 }
 
 std::string IntervalleCote(const Cote& cote, std::string_view separateur) {
-    return "[" + text::TexteNombre(cote.min, separateur) + " ; " + text::TexteNombre(cote.max, separateur) + "]";
+    std::string texte;
+    AjouterIntervalle(texte, cote.min, cote.max, " ; ", separateur);
+    return texte;
 }
 
 std::string NumeroLigne(std::int32_t position, bool droite) {

@@ -207,8 +207,19 @@ std::string EntreeEquivalent(const std::string& nom, double min, double max, std
     return nom + " dans " + IntervalleEquivalent(min, max, separateur);
 }
 
+void AjouterIntervalle(std::string& texte, double min, double max, std::string_view entre,
+                       std::string_view separateur) {
+    texte += '[';
+    texte += text::TexteNombre(min, separateur);
+    texte += entre;
+    texte += text::TexteNombre(max, separateur);
+    texte += ']';
+}
+
 std::string IntervalleEquivalent(double min, double max, std::string_view separateur) {
-    return "[" + text::TexteNombre(min, separateur) + ", " + text::TexteNombre(max, separateur) + "]";
+    std::string texte;
+    AjouterIntervalle(texte, min, max, ", ", separateur);
+    return texte;
 }
 
 std::vector<CaractereEquivalent> CaracteresEquivalents(const ListeSpecimens& Specimens, const ListeSpecimens& Gauche,
@@ -257,19 +268,25 @@ void TrouverCaracteresEquivalentsParTexte(const ListeSpecimens& Specimens, const
     equivalentsDroite = TexteEquivalents(equivalents, mesures, true, indent, separateur);
 }
 
-std::string TexteEquivalents(const std::vector<CaractereEquivalent>& equivalents,
-                             const std::vector<std::string>& mesures, bool droite, const std::string& indent,
+void AjouterTexteEquivalents(std::string& texte, const std::vector<CaractereEquivalent>& equivalents,
+                             const std::vector<std::string>& mesures, bool droite, std::string_view indent,
                              std::string_view separateur) {
-    std::string texte;
     for (const CaractereEquivalent& e : equivalents) {
         texte += "\r\n";
         texte += indent;
         texte += "-> ";
-        texte += droite ? EntreeEquivalent(mesures[static_cast<std::size_t>(e.caractere)], e.minDroite, e.maxDroite,
-                                           separateur)
-                        : EntreeEquivalent(mesures[static_cast<std::size_t>(e.caractere)], e.minGauche, e.maxGauche,
-                                           separateur);
+        texte += mesures[static_cast<std::size_t>(e.caractere)];
+        texte += " dans ";
+        AjouterIntervalle(texte, droite ? e.minDroite : e.minGauche, droite ? e.maxDroite : e.maxGauche, ", ",
+                          separateur);
     }
+}
+
+std::string TexteEquivalents(const std::vector<CaractereEquivalent>& equivalents,
+                             const std::vector<std::string>& mesures, bool droite, const std::string& indent,
+                             std::string_view separateur) {
+    std::string texte;
+    AjouterTexteEquivalents(texte, equivalents, mesures, droite, indent, separateur);
     return texte;
 }
 

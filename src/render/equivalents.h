@@ -38,6 +38,10 @@ using RechercheEquivalents = std::vector<CaractereEquivalent> (*)(const ListeSpe
                                                                    std::size_t nombreCaracteres, std::int32_t idxRef);
 
 // One side's lines: CR LF + indent + "-> " + entry per character, or the empty text.
+// AjouterTexteEquivalents appends them to `texte`.
+void AjouterTexteEquivalents(std::string& texte, const std::vector<CaractereEquivalent>& equivalents,
+                             const std::vector<std::string>& mesures, bool droite, std::string_view indent,
+                             std::string_view separateur);
 std::string TexteEquivalents(const std::vector<CaractereEquivalent>& equivalents,
                              const std::vector<std::string>& mesures, bool droite, const std::string& indent,
                              std::string_view separateur);
@@ -47,6 +51,11 @@ std::string EntreeEquivalent(const std::string& nom, double min, double max, std
 
 // The range of an entry alone: "[<min>, <max>]".
 std::string IntervalleEquivalent(double min, double max, std::string_view separateur);
+
+// "[<min><entre><max>]" appended to `texte`: the ranges of the key's lines (" ; ") and of
+// their equivalents (", ").
+void AjouterIntervalle(std::string& texte, double min, double max, std::string_view entre,
+                       std::string_view separateur);
 
 // Both outputs are overwritten: empty, or one CR LF + indent + "-> " + entry per
 // qualifying character, left and right in step. Numbers use `separateur`.
