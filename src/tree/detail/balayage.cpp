@@ -208,7 +208,7 @@ Tris Recherche<Critere>::TrierRacine(const Liste& racine) {
         // values may come in any order (0 and -0 too): a sweep moves them all at once.
         struct Cle {
             std::uint64_t cle;
-            std::int32_t i;
+            std::int32_t position;  // in the root's list
         };
         const auto connue = [&](std::int32_t i) {
             const dataset::Valeurs v = specimens[static_cast<std::size_t>(i)]->caracteres;
@@ -222,17 +222,15 @@ Tris Recherche<Critere>::TrierRacine(const Liste& racine) {
             if (connue(i))
                 cles.push_back({dataset::CleOrdonnee(specimens[static_cast<std::size_t>(i)]->caracteres[j]),
                                 m_place[static_cast<std::size_t>(i)]});
-        if (!cles.empty()) {
-            std::vector<Cle> tampon;
-            TrierParCles(cles, tampon, [](const Cle& x) { return x.cle; });
-        }
+        std::vector<Cle> tampon;
+        TrierParCles(cles, tampon, [](const Cle& x) { return x.cle; });
         std::vector<EntreeDOrdre>& t = m_ordres[c];
         t.reserve(cles.size());
         std::size_t distinctes = 0;
         const auto valeur = [&](std::size_t k) { return dataset::ValeurDeCle(cles[k].cle); };
         for (std::size_t k = 0; k < cles.size(); ++k) {
             if (k == 0 || valeur(k) != valeur(k - 1)) cles[distinctes++].cle = cles[k].cle;
-            t.push_back({cles[k].i, static_cast<std::int32_t>(distinctes - 1)});
+            t.push_back({cles[k].position, static_cast<std::int32_t>(distinctes - 1)});
         }
         // The distinct values now lead cles; without a gap the sweep throws before any test.
         if (j < m_regles.ecarts.size()) m_admis[c] = AdmettreRangs(distinctes, valeur, m_regles.ecarts[j]);

@@ -13,6 +13,7 @@ namespace morvane::tree::detail {
 // one character share their leading bytes).
 template <class T, class Cle>
 void TrierParCles(std::vector<T>& v, std::vector<T>& tampon, Cle&& cle) {
+    if (v.empty()) return;
     std::array<std::array<std::size_t, 256>, 8> comptes{};
     for (const T& x : v) {
         const std::uint64_t k = cle(x);
