@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "commun/erreurs.h"
@@ -25,6 +26,36 @@ void Vider(std::vector<T>& v, std::size_t n) {
     constexpr std::size_t octetsGardes = std::size_t{1} << 20;
     if (v.capacity() * sizeof(T) > octetsGardes && v.capacity() > 4 * n) std::vector<T>().swap(v);
     v.clear();
+}
+
+// Gauche's entries of an order (those whose new place is not negative) kept in order at
+// its front, Droite's in order in `droite`, each with its position on its side; returns
+// Gauche's count. The arguments are locals: the entries' byte stores may alias anything
+// read through memory.
+template <class F>
+std::size_t SeparerEntrees(std::byte* entrees, std::size_t n, unsigned bits, const std::int32_t* places,
+                           std::byte* droite) {
+    std::size_t g = 0, d = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+        const EntreeDOrdre x = F::Lire(entrees, k, bits);
+        const std::int32_t nouvelle = places[static_cast<std::size_t>(x.position)];
+        if (nouvelle >= 0)
+            F::Ecrire(entrees, g++, {nouvelle, x.rang}, bits);
+        else
+            F::Ecrire(droite, d++, {~nouvelle, x.rang}, bits);
+    }
+    return g;
+}
+
+// The room of a thread's buffer for `octets` bytes, under the same rule.
+template <class Tampon>
+std::byte* Reserver(Tampon& t, std::size_t octets) {
+    constexpr std::size_t octetsGardes = std::size_t{1} << 20;
+    if (octets > t.capacite || (t.capacite > octetsGardes && t.capacite > 4 * octets)) {
+        t.octets = std::make_unique_for_overwrite<std::byte[]>(octets);
+        t.capacite = octets;
+    }
+    return t.octets.get();
 }
 
 }  // namespace
@@ -199,8 +230,10 @@ Tris Recherche<Critere>::TrierRacine(const Liste& racine) {
         const std::size_t nombreNoms = std::get<CaracteresUtilisablesDuNoeud>(m_regles.caracteres).nombreNoms;
         for (std::size_t j = 0; j < std::min(tailleMax, nombreNoms); ++j) retenir(j);
     }
-    m_ordres.assign(caracteres.size(), {});
+    m_ordres.clear();
+    m_ordres.resize(caracteres.size());
     m_admis.assign(caracteres.size(), {});
+    std::vector<OrdreEmballe> ordres(caracteres.size());
     m_execution.PourChaque(caracteres.size(), m_execution.Partager(specimens.size()), [&](std::size_t c) {
         m_execution.VerifierArret();
         const std::size_t j = caracteres[c];
@@ -224,19 +257,25 @@ Tris Recherche<Critere>::TrierRacine(const Liste& racine) {
                                 m_place[static_cast<std::size_t>(i)]});
         std::vector<Cle> tampon;
         TrierParCles(cles, tampon, [](const Cle& x) { return x.cle; });
-        std::vector<EntreeDOrdre>& t = m_ordres[c];
-        t.reserve(cles.size());
-        std::size_t distinctes = 0;
         const auto valeur = [&](std::size_t k) { return dataset::ValeurDeCle(cles[k].cle); };
-        for (std::size_t k = 0; k < cles.size(); ++k) {
-            if (k == 0 || valeur(k) != valeur(k - 1)) cles[distinctes++].cle = cles[k].cle;
-            t.push_back({cles[k].position, static_cast<std::int32_t>(distinctes - 1)});
-        }
+        std::size_t distinctes = 0;
+        for (std::size_t k = 0; k < cles.size(); ++k) distinctes += k == 0 || valeur(k) != valeur(k - 1);
+        const Emballage emballage = Emballage::Pour(racine.size(), distinctes);
+        m_ordres[c] = std::make_unique_for_overwrite<std::byte[]>(cles.size() * emballage.largeur);
+        ordres[c] = {m_ordres[c].get(), cles.size(), emballage};
+        distinctes = 0;
+        SelonLargeur(emballage.largeur, [&](auto w) {
+            for (std::size_t k = 0; k < cles.size(); ++k) {
+                if (k == 0 || valeur(k) != valeur(k - 1)) cles[distinctes++].cle = cles[k].cle;
+                Format<w>::Ecrire(ordres[c].debut, k, {cles[k].position, static_cast<std::int32_t>(distinctes - 1)},
+                                  emballage.bitsPosition);
+            }
+        });
         // The distinct values now lead cles; without a gap the sweep throws before any test.
         if (j < m_regles.ecarts.size()) m_admis[c] = AdmettreRangs(distinctes, valeur, m_regles.ecarts[j]);
     });
     Tris tris;
-    for (std::vector<EntreeDOrdre>& t : m_ordres) tris.parCaractere.emplace_back(t);
+    tris.parCaractere = std::move(ordres);
     return tris;
 }
 
@@ -247,7 +286,13 @@ void Recherche<Critere>::Separer(const Liste& noeud, const Tris& tris, const Spl
     // The ranks up to the threshold's hold the values at most the threshold (0 and -0 share one).
     const std::int32_t rang = test.rang;
     std::vector<char> cotes(noeud.size(), 0);
-    for (const EntreeDOrdre x : tris.parCaractere[c]) cotes[static_cast<std::size_t>(x.position)] = x.rang <= rang ? 1 : 2;
+    const OrdreEmballe& ordre = tris.parCaractere[c];
+    SelonLargeur(ordre.emballage.largeur, [&](auto w) {
+        for (std::size_t k = 0; k < ordre.size(); ++k) {
+            const EntreeDOrdre x = Format<w>::Lire(ordre.debut, k, ordre.emballage.bitsPosition);
+            cotes[static_cast<std::size_t>(x.position)] = x.rang <= rang ? 1 : 2;
+        }
+    });
     for (std::size_t p = 0; p < noeud.size(); ++p) (cotes[p] == 0 ? Inc : cotes[p] == 1 ? G : D).push_back(noeud[p]);
 }
 
@@ -269,18 +314,16 @@ void Recherche<Critere>::Repartir(const Liste& noeud, const Tris& tris, const Li
     const std::size_t taille = tris.parCaractere.empty() ? 0 : tris.parCaractere.front().size();
     m_execution.PourChaque(tris.parCaractere.size(), m_execution.Partager(taille), [&](std::size_t c) {
         // Gauche's part kept in place at the front, Droite's behind it, each in order.
-        const std::span<EntreeDOrdre> ordre = tris.parCaractere[c];
-        std::vector<EntreeDOrdre>& droite = m_droites.Local();
-        Vider(droite, ordre.size());
-        std::size_t g = 0;
-        for (const EntreeDOrdre x : ordre) {
-            const std::int32_t nouvelle = place[static_cast<std::size_t>(x.position)];
-            if (nouvelle >= 0)
-                ordre[g++] = {nouvelle, x.rang};
-            else
-                droite.push_back({~nouvelle, x.rang});
-        }
-        std::copy(droite.begin(), droite.end(), ordre.begin() + static_cast<std::ptrdiff_t>(g));
+        const OrdreEmballe& ordre = tris.parCaractere[c];
+        std::byte* const entrees = ordre.debut;
+        const std::size_t n = ordre.size();
+        const unsigned largeur = ordre.emballage.largeur, bits = ordre.emballage.bitsPosition;
+        const std::int32_t* const places = place.data();
+        std::byte* const droite = Reserver(m_droites.Local(), n * largeur);
+        const std::size_t g = SelonLargeur(
+            largeur, [=](auto w) { return SeparerEntrees<Format<w>>(entrees, n, bits, places, droite); });
+        const std::size_t d = n - g;
+        if (d > 0) std::memcpy(entrees + g * largeur, droite, d * largeur);
         trisG.parCaractere[c] = ordre.first(g);
         trisD.parCaractere[c] = ordre.subspan(g);
     });
@@ -397,11 +440,22 @@ void Recherche<Critere>::Balayage::Balayer(const Recherche& r, const Noeud& noeu
     m_admis = trie.admis;
     Vider(m_mesures, trie.entrees.size());
     m_comptesDroite.assign(noeud.k, 0);
-    for (const EntreeDOrdre x : trie.entrees) {
-        const std::int32_t l = noeud.lp[static_cast<std::size_t>(x.position)];
-        m_mesures.push_back({x.rang, x.position, l});
-        ++m_comptesDroite[static_cast<std::size_t>(l)];
-    }
+    // Read through locals: the stores below could otherwise alias what they point to.
+    const std::byte* const entrees = trie.entrees.debut;
+    const std::size_t n = trie.entrees.size();
+    const unsigned bits = trie.entrees.emballage.bitsPosition;
+    const std::int32_t* const lp = noeud.lp.data();
+    std::int32_t* const comptesDroite = m_comptesDroite.data();
+    m_mesures.resize(n);
+    Mesure* const mesures = m_mesures.data();
+    SelonLargeur(trie.entrees.emballage.largeur, [=](auto w) {
+        for (std::size_t k = 0; k < n; ++k) {
+            const EntreeDOrdre x = Format<w>::Lire(entrees, k, bits);
+            const std::int32_t l = lp[static_cast<std::size_t>(x.position)];
+            mesures[k] = {x.rang, x.position, l};
+            ++comptesDroite[static_cast<std::size_t>(l)];
+        }
+    });
     const std::size_t m = m_mesures.size();
     if (m < 2 || !(m_mesures.front().rang < m_mesures.back().rang)) return;  // one value: never a cut
 

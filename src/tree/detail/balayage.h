@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <variant>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "tree/detail/ecart.h"
 #include "tree/detail/especes.h"
 #include "tree/detail/execution.h"
+#include "tree/detail/ordre_emballe.h"
 #include "tree/detail/parcours.h"
 
 namespace morvane::tree::detail {
@@ -46,17 +48,13 @@ struct Regles {
 // whole list and split in place at each test, order kept, they spare every node a sort,
 // and take the same room for the whole build whatever its depth. A node's orders are
 // stretches of the search's arrays, disjoint from those of any node not above or below it.
-// An entry is a specimen, given by its position in the node's list, with the rank of its
-// value among the character's distinct values: a sweep reads its entries in a row and finds
+// An entry gives a specimen by its position in the node's list, with the rank of its value
+// among the character's distinct values: a sweep reads its entries in a row and finds
 // there its groups of equal values, and whether two groups clear the character's gap from
 // their ranks alone; what it needs of a specimen it finds at its position, in arrays the
 // size of the node, rather than in records or arrays scattered over the whole table.
-struct EntreeDOrdre {
-    std::int32_t position;
-    std::int32_t rang;
-};
 struct Tris {
-    std::vector<std::span<EntreeDOrdre>> parCaractere;
+    std::vector<OrdreEmballe> parCaractere;
 };
 
 template <class Critere>
@@ -91,7 +89,7 @@ public:
     class Balayage;
     // A character's presorted order at a node, and its gap test by ranks.
     struct Ordre {
-        std::span<const EntreeDOrdre> entrees;
+        OrdreEmballe entrees;
         const RangsAdmis* admis;
     };
     // The node being searched, shared read-only by the sweeps of its characters.
@@ -105,9 +103,14 @@ private:
     Execution& m_execution;
     typename Critere::Tables m_tables;
     std::vector<std::int32_t> m_colonne;  // character -> its presorted order, or -1
-    std::vector<std::vector<EntreeDOrdre>> m_ordres;  // the whole list's presorted orders, split in place
-    std::vector<RangsAdmis> m_admis;                  // per order
-    ParFil<std::vector<EntreeDOrdre>> m_droites;      // per thread: Droite's part while one order splits
+    std::vector<std::unique_ptr<std::byte[]>> m_ordres;  // the whole list's presorted orders, split in place
+    std::vector<RangsAdmis> m_admis;                     // per order
+    // Per thread: Droite's part while one order splits, with its room in bytes.
+    struct TamponDroite {
+        std::unique_ptr<std::byte[]> octets;
+        std::size_t capacite = 0;
+    };
+    ParFil<TamponDroite> m_droites;
     // Per specimen, while its node is split: its position on its side, ~position on Droite.
     // Nodes split at once never share a specimen.
     std::vector<std::int32_t> m_place;
