@@ -78,6 +78,17 @@ int main(int argc, char** argv) {
     const std::string chemin = table.chemin;
     const double fichierMo = table.fichierMo;
 
+    // The command first: a child started by posix_spawn shares this process's memory until
+    // it runs the command, and inherits its peak so far, which the import and the build
+    // below would raise to theirs.
+    std::vector<std::string> commande{MORVANE_CLI, "key", chemin, "--method", methode, "--decimal-separator", ","};
+    if (!groupes) commande.emplace_back("--no-grouping");
+    const Execution e = lancer(commande);
+    if (e.statut != 0) {
+        std::fprintf(stderr, "morvane-cli key finit avec le statut %d\n", e.statut);
+        return 1;
+    }
+
     // The import command as the window runs it, the file already in the page cache: the
     // best of three.
     const text::Regional fr{",", "fr"};
@@ -105,15 +116,6 @@ int main(int argc, char** argv) {
         const tree::PNoeud arbre = app::ConstruireArbre(ds, options);
         std::printf("construction  %.2f s (%.2f s de calcul), l'arbre seul\n", secondesDepuis(debut),
                     banc::CalculDuProcessus() - calcul);
-    }
-    ds = dataset::Dataset();
-
-    std::vector<std::string> commande{MORVANE_CLI, "key", chemin, "--method", methode, "--decimal-separator", ","};
-    if (!groupes) commande.emplace_back("--no-grouping");
-    const Execution e = lancer(commande);
-    if (e.statut != 0) {
-        std::fprintf(stderr, "morvane-cli key finit avec le statut %d\n", e.statut);
-        return 1;
     }
     std::printf("clé %-4s      %.2f s (%.2f s de calcul, %s), la commande entière\n", methode.c_str(), e.secondes,
                 e.calculS, groupes ? "espèces regroupées" : "sans regroupement");
