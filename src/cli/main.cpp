@@ -8,6 +8,7 @@
 #include "app/rapport_erreur.h"
 #include "cli/commun.h"
 #include "commun/erreurs.h"
+#include "commun/systeme.h"
 
 namespace morvane::cli {
 
@@ -120,6 +121,7 @@ int executer(Verbes& verbes, int argc, char** argv) {
 
 int main(int argc, char** argv) {
     using namespace morvane::cli;
+    morvane::commun::RendreLesGrandsBlocsAuSysteme();
     CLI::App app;
     preparer(app);
     Verbes verbes{app, {}};

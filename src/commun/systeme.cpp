@@ -2,6 +2,9 @@
 #include "commun/systeme.h"
 
 #include <sys/resource.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <unistd.h>
 
 #include <algorithm>
@@ -93,6 +96,12 @@ std::string CheminComplet(const std::string& chemin) {
     std::error_code ec;
     const auto absolu = std::filesystem::absolute(chemin, ec);
     return ec ? chemin : absolu.lexically_normal().string();
+}
+
+void RendreLesGrandsBlocsAuSysteme() {
+#if defined(__GLIBC__)
+    ::mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
 }
 
 }  // namespace morvane::commun

@@ -17,4 +17,9 @@ std::string CheminComplet(const std::string& chemin);
 // address-space limit (ulimit -v). The largest value when nothing says.
 std::uint64_t MemoireDisponible();
 
+// Blocks of 128 KiB and more go back to the system as soon as they are freed. Left to
+// itself, the C library raises that size each time such a block is freed, so that a build's
+// large working buffers would stay resident in the heap after their use. Called at start.
+void RendreLesGrandsBlocsAuSysteme();
+
 }  // namespace morvane::commun

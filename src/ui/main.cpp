@@ -2,6 +2,7 @@
 // a file named on the command line is opened at start-up.
 #include <QTimer>
 
+#include "commun/systeme.h"
 #include "dataset/dataset.h"
 #include "text/regional.h"
 #include "ui/application.h"
@@ -12,6 +13,7 @@
 
 int main(int argc, char** argv) {
     using namespace morvane;
+    commun::RendreLesGrandsBlocsAuSysteme();
     dataset::Dataset ds;                      // the dataset exists, empty, before anything else
     ui::Application application(argc, argv);  // Qt's own dialogs in French too
     const std::optional<std::string> fichier = ui::FichierADemarrer(QApplication::arguments());
