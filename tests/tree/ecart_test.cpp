@@ -21,12 +21,11 @@ constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
 void VerifierToutesLesPaires(const std::vector<double>& v, double ecart) {
     const RangsAdmis a = AdmettreRangs(v.size(), [&](std::size_t r) { return v[r]; }, ecart);
-    ASSERT_EQ(a.premierAdmis.size(), v.size());
     for (std::size_t s = 0; s < v.size(); ++s)
         EXPECT_EQ(static_cast<std::int32_t>(s) >= a.rangExtreme, v[s] >= plusGrand) << "rang " << s;
     for (std::size_t r = 0; r < v.size(); ++r)
         for (std::size_t s = r + 1; s < static_cast<std::size_t>(a.rangExtreme); ++s)
-            EXPECT_EQ(static_cast<std::int32_t>(s) >= a.premierAdmis[r], IsEcartRespecteEntreLesCotes(v[r], v[s], ecart))
+            EXPECT_EQ(static_cast<std::int32_t>(s) >= a.PremierAdmis(static_cast<std::int32_t>(r)), IsEcartRespecteEntreLesCotes(v[r], v[s], ecart))
                 << "valeurs " << v[r] << " et " << v[s] << ", écart " << ecart;
 }
 
@@ -62,6 +61,22 @@ TEST(EcartParRangs, ValeursArrondies) {
         }
         v.erase(std::unique(v.begin(), v.end()), v.end());
         VerifierToutesLesPaires(v, std::uniform_int_distribution<int>(0, 60)(alea) / 100.0);
+    }
+}
+
+// A gap that spans more ranks than two bytes count, and one that spans just as many.
+TEST(EcartParRangs, EcartsLargesEnRangs) {
+    std::vector<double> v(70'000);
+    for (std::size_t r = 0; r < v.size(); ++r) v[r] = static_cast<double>(r);
+    for (const double ecart : {65'534.5, 65'535.5}) {
+        const RangsAdmis a = AdmettreRangs(v.size(), [&](std::size_t r) { return v[r]; }, ecart);
+        for (const std::size_t r : {0, 1, 4'000, 4'463, 4'464, 4'465, 69'998})
+            for (const std::size_t s : {r + 1, r + 65'535, r + 65'536, r + 65'537, std::size_t{69'999}}) {
+                if (s >= v.size()) continue;
+                EXPECT_EQ(static_cast<std::int32_t>(s) >= a.PremierAdmis(static_cast<std::int32_t>(r)),
+                          IsEcartRespecteEntreLesCotes(v[r], v[s], ecart))
+                    << "rangs " << r << " et " << s << ", écart " << ecart;
+            }
     }
 }
 

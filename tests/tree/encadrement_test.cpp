@@ -71,7 +71,7 @@ TEST(Encadrement, GiniEntreSesBornes) {
             const Cote2 c = Tirer(gen, k.especes, k.maxCompte, k.egaux);
             const std::size_t g = Somme(c.g), d = Somme(c.d);
             if (g == 0 || d == 0) continue;
-            CritereGini critere(CritereGini::Tables(g + d));
+            CritereGini critere(CritereGini::Tables(g + d, g + d));
             const CritereGini::Noeud noeud(0, g + d);
             Placer(critere, noeud, c);
             const double optimiste = critere.Borne(g, d, Sens::Optimiste);
@@ -98,7 +98,9 @@ TEST(Encadrement, RatioDeGainEntreSesBornes) {
             for (std::size_t l = 0; l < c.g.size(); ++l) noeudComptes.push_back(c.g[l] + c.d[l]);
             noeudComptes[0] += static_cast<std::int32_t>(sansValeur);
             const std::size_t nS = g + d + sansValeur;
-            const CritereRatioDeGain::Tables tables(nS);
+            // Counts up to the largest species' only, as a build sizes them.
+            const CritereRatioDeGain::Tables tables(
+                nS, static_cast<std::size_t>(*std::max_element(noeudComptes.begin(), noeudComptes.end())));
             CritereRatioDeGain critere(tables);
             const CritereRatioDeGain::Noeud noeud(EntropieDesComptes(noeudComptes, static_cast<double>(nS)), nS);
             Placer(critere, noeud, c);

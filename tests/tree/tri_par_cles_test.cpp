@@ -40,8 +40,18 @@ TEST(TriParCles, CommeUnTriStable) {
         std::stable_sort(attendu.begin(), attendu.end(),
                          [](const Enregistrement& a, const Enregistrement& b) { return a.cle < b.cle; });
         std::vector<Enregistrement> tampon;
-        TrierParCles(v, tampon, [](const Enregistrement& x) { return x.cle; });
-        EXPECT_EQ(v, attendu) << c.nom;
+        std::vector<Enregistrement> seul = v;
+        TrierParCles(seul, tampon, [](const Enregistrement& x) { return x.cle; });
+        EXPECT_EQ(seul, attendu) << c.nom;
+        // In stretches, run in reverse order as another thread might: the same order.
+        for (const std::size_t parties : {2, 3, 7}) {
+            std::vector<Enregistrement> w = v;
+            TrierParCles(w, tampon, [](const Enregistrement& x) { return x.cle; }, parties,
+                         [](std::size_t n, auto&& f) {
+                             for (std::size_t p = n; p-- > 0;) f(p);
+                         });
+            EXPECT_EQ(w, attendu) << c.nom << ", " << parties << " parties";
+        }
     }
 }
 

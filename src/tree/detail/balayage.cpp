@@ -47,6 +47,14 @@ std::size_t SeparerEntrees(std::byte* entrees, std::size_t n, unsigned bits, con
     return g;
 }
 
+// The most specimens that one species has: no count of a node goes beyond it.
+std::size_t PlusGrandCompte(const EspecesInternees& especes) {
+    std::vector<std::size_t> comptes(especes.hash.size());
+    std::size_t plusGrand = 0;
+    for (const std::int32_t s : especes.espece) plusGrand = std::max(plusGrand, ++comptes[static_cast<std::size_t>(s)]);
+    return plusGrand;
+}
+
 // The room of a thread's buffer for `octets` bytes, under the same rule.
 template <class Tampon>
 std::byte* Reserver(Tampon& t, std::size_t octets) {
@@ -155,7 +163,7 @@ private:
     bool EcartRespecte(std::size_t i) const {
         const std::int32_t droite = m_mesures[i].rang;
         if (droite < m_admis->rangExtreme) [[likely]]
-            return droite >= m_admis->premierAdmis[static_cast<std::size_t>(m_mesures[i - 1].rang)];
+            return droite >= m_admis->PremierAdmis(m_mesures[i - 1].rang);
         return EcartRespecteAuxExtremes(i);
     }
     bool EcartRespecteAuxExtremes(std::size_t i) const;
@@ -189,9 +197,11 @@ private:
     std::vector<Serie> m_series;
     // The impurity of a side whose species all have one count, by (count, species), one
     // entry per slot: it depends on nothing else, and tie-heavy nodes score such sides
-    // over and over.
+    // over and over. The slots start few and double, up to m_tailleCache, once they have
+    // missed as often as they are many: most tables need a few, and every thread has one.
     std::size_t m_tailleCache;  // a power of two
     std::vector<Cache> m_uneSerie;
+    std::size_t m_manques = 0;
 };
 
 template <class Critere>
@@ -199,7 +209,7 @@ Recherche<Critere>::Recherche(const EspecesInternees& especes, const Regles& reg
     : m_especes(especes),
       m_regles(regles),
       m_execution(execution),
-      m_tables(especes.specimens.size()),
+      m_tables(especes.specimens.size(), PlusGrandCompte(especes)),
       m_droites(execution),
       m_place(especes.specimens.size()),
       m_ateliers(execution, especes.hash.size()),
@@ -232,48 +242,88 @@ Tris Recherche<Critere>::TrierRacine(const Liste& racine) {
     }
     m_ordres.clear();
     m_ordres.resize(caracteres.size());
+    m_liberations.clear();
+    m_liberations.resize(caracteres.size());
     m_admis.assign(caracteres.size(), {});
     std::vector<OrdreEmballe> ordres(caracteres.size());
-    m_execution.PourChaque(caracteres.size(), m_execution.Partager(specimens.size()), [&](std::size_t c) {
+    // One character at a time, its specimens cut into stretches shared by the threads: the
+    // working room of the sort, twice the character's keys, is then taken once, not once
+    // per thread, when it is the build's peak.
+    const bool partager = m_execution.Partager(specimens.size());
+    const std::size_t parties = partager ? m_execution.Fils() : 1;
+    const auto pourChaque = [&](std::size_t n, auto&& f) { m_execution.PourChaque(n, partager, f); };
+    const auto debutDe = [&](std::size_t p) { return racine.size() * p / parties; };
+    // Sorted by their values' keys, at hand rather than read through the specimens. Equal
+    // values may come in any order (0 and -0 too): a sweep moves them all at once. Twelve
+    // bytes rather than sixteen.
+#pragma pack(push, 4)
+    struct Cle {
+        std::uint64_t cle;
+        std::int32_t position;  // in the root's list
+    };
+#pragma pack(pop)
+    static_assert(sizeof(Cle) == 12);
+    std::vector<Cle> cles, tampon;
+    std::vector<std::size_t> avant(parties + 1);  // per stretch: what the stretches before it hold
+    for (std::size_t c = 0; c < caracteres.size(); ++c) {
         m_execution.VerifierArret();
         const std::size_t j = caracteres[c];
-        // Sorted by their values' keys, at hand rather than read through the specimens. Equal
-        // values may come in any order (0 and -0 too): a sweep moves them all at once.
-        struct Cle {
-            std::uint64_t cle;
-            std::int32_t position;  // in the root's list
-        };
         const auto connue = [&](std::int32_t i) {
             const dataset::Valeurs v = specimens[static_cast<std::size_t>(i)]->caracteres;
             return j < v.size() && v[j] != Inconnu;
         };
-        std::size_t connues = 0;
-        for (const std::int32_t i : racine) connues += connue(i);
-        std::vector<Cle> cles;
-        cles.reserve(connues);
-        for (const std::int32_t i : racine)
-            if (connue(i))
-                cles.push_back({dataset::CleOrdonnee(specimens[static_cast<std::size_t>(i)]->caracteres[j]),
-                                m_place[static_cast<std::size_t>(i)]});
-        std::vector<Cle> tampon;
-        TrierParCles(cles, tampon, [](const Cle& x) { return x.cle; });
-        const auto valeur = [&](std::size_t k) { return dataset::ValeurDeCle(cles[k].cle); };
-        std::size_t distinctes = 0;
-        for (std::size_t k = 0; k < cles.size(); ++k) distinctes += k == 0 || valeur(k) != valeur(k - 1);
-        const Emballage emballage = Emballage::Pour(racine.size(), distinctes);
-        m_ordres[c] = std::make_unique_for_overwrite<std::byte[]>(cles.size() * emballage.largeur);
-        ordres[c] = {m_ordres[c].get(), cles.size(), emballage};
-        distinctes = 0;
-        SelonLargeur(emballage.largeur, [&](auto w) {
-            for (std::size_t k = 0; k < cles.size(); ++k) {
-                if (k == 0 || valeur(k) != valeur(k - 1)) cles[distinctes++].cle = cles[k].cle;
-                Format<w>::Ecrire(ordres[c].debut, k, {cles[k].position, static_cast<std::int32_t>(distinctes - 1)},
-                                  emballage.bitsPosition);
+        const auto cumuler = [&] {
+            for (std::size_t p = 0; p < parties; ++p) avant[p + 1] += avant[p];
+        };
+        // The known values of each stretch of the root's list, in list order.
+        std::fill(avant.begin(), avant.end(), 0);
+        pourChaque(parties, [&](std::size_t p) {
+            for (std::size_t q = debutDe(p); q < debutDe(p + 1); ++q) avant[p + 1] += connue(racine[q]);
+        });
+        cumuler();
+        cles.resize(avant[parties]);
+        pourChaque(parties, [&](std::size_t p) {
+            std::size_t k = avant[p];
+            for (std::size_t q = debutDe(p); q < debutDe(p + 1); ++q) {
+                const auto i = static_cast<std::size_t>(racine[q]);
+                if (connue(racine[q])) cles[k++] = {dataset::CleOrdonnee(specimens[i]->caracteres[j]), m_place[i]};
             }
         });
-        // The distinct values now lead cles; without a gap the sweep throws before any test.
-        if (j < m_regles.ecarts.size()) m_admis[c] = AdmettreRangs(distinctes, valeur, m_regles.ecarts[j]);
-    });
+        TrierParCles(cles, tampon, [](const Cle& x) { return x.cle; }, parties, pourChaque);
+
+        // Ranks: the groups of equal values that begin in each stretch of the sorted keys.
+        const std::size_t n = cles.size();
+        const auto debutTrie = [&](std::size_t p) { return n * p / parties; };
+        const auto valeur = [&](std::size_t k) { return dataset::ValeurDeCle(cles[k].cle); };
+        const auto nouvelle = [&](std::size_t k) { return k == 0 || valeur(k) != valeur(k - 1); };
+        std::fill(avant.begin(), avant.end(), 0);
+        pourChaque(parties, [&](std::size_t p) {
+            for (std::size_t k = debutTrie(p); k < debutTrie(p + 1); ++k) avant[p + 1] += nouvelle(k);
+        });
+        cumuler();
+        const std::size_t distinctes = avant[parties];
+        const Emballage emballage = Emballage::Pour(racine.size(), distinctes);
+        m_ordres[c] = std::make_unique_for_overwrite<std::byte[]>(n * emballage.largeur);
+        ordres[c] = {m_ordres[c].get(), n, emballage};
+        m_liberations[c] = LiberationParBlocs(m_ordres[c].get(), n * emballage.largeur);
+        pourChaque(parties, [&](std::size_t p) {
+            SelonLargeur(emballage.largeur, [&](auto w) {
+                std::size_t groupes = avant[p];
+                for (std::size_t k = debutTrie(p); k < debutTrie(p + 1); ++k) {
+                    groupes += nouvelle(k);
+                    Format<w>::Ecrire(ordres[c].debut, k, {cles[k].position, static_cast<std::int32_t>(groupes - 1)},
+                                      emballage.bitsPosition);
+                }
+            });
+        });
+        // The distinct values brought to the front of cles; without a gap the sweep throws
+        // before any test.
+        if (j >= m_regles.ecarts.size()) continue;
+        std::size_t d = 0;
+        for (std::size_t k = 0; k < n; ++k)
+            if (nouvelle(k)) cles[d++].cle = cles[k].cle;
+        m_admis[c] = AdmettreRangs(distinctes, valeur, m_regles.ecarts[j]);
+    }
     Tris tris;
     tris.parCaractere = std::move(ordres);
     return tris;
@@ -327,6 +377,14 @@ void Recherche<Critere>::Repartir(const Liste& noeud, const Tris& tris, const Li
         trisG.parCaractere[c] = ordre.first(g);
         trisD.parCaractere[c] = ordre.subspan(g);
     });
+}
+
+template <class Critere>
+void Recherche<Critere>::Liberer(const Tris& tris) {
+    for (std::size_t c = 0; c < tris.parCaractere.size(); ++c) {
+        const OrdreEmballe& ordre = tris.parCaractere[c];
+        m_liberations[c].Mourir(ordre.debut, ordre.size() * ordre.emballage.largeur);
+    }
 }
 
 template <class Critere>
@@ -631,13 +689,26 @@ template <class Critere>
 double Recherche<Critere>::Balayage::UneSerie(Cote1 cote, std::size_t taille) {
     const std::uint64_t cle = static_cast<std::uint64_t>(cote.commun) << 32 | cote.especes;  // both below 2^31
     // Consecutive species counts of one count in consecutive slots: sweeps walk them so.
-    if (m_uneSerie.empty()) m_uneSerie.resize(m_tailleCache);  // a search may never need it
-    Cache& c = m_uneSerie[(cote.especes + static_cast<std::uint64_t>(cote.commun) * 0x9E3779B1u) & (m_tailleCache - 1)];
-    if (c.cle != cle) {
+    constexpr std::size_t tailleDeDepart = 1024;
+    if (m_uneSerie.empty()) m_uneSerie.resize(std::min(tailleDeDepart, m_tailleCache));  // a search may never need it
+    const std::uint64_t h = cote.especes + static_cast<std::uint64_t>(cote.commun) * 0x9E3779B1u;
+    Cache* c = &m_uneSerie[h & (m_uneSerie.size() - 1)];
+    if (c->cle != cle) {
+        if (++m_manques > m_uneSerie.size() && m_uneSerie.size() < m_tailleCache) {
+            std::vector<Cache> plus(2 * m_uneSerie.size());
+            for (const Cache& x : m_uneSerie) {
+                if (x.cle == 0) continue;
+                const std::uint64_t hx = (x.cle & 0xFFFFFFFFu) + (x.cle >> 32) * 0x9E3779B1u;
+                plus[hx & (plus.size() - 1)] = x;
+            }
+            m_uneSerie.swap(plus);
+            m_manques = 0;
+            c = &m_uneSerie[h & (m_uneSerie.size() - 1)];
+        }
         const Serie une{cote.commun, cote.especes};
-        c = {cle, Critere::Impurete(std::span<const Serie>(&une, 1), taille)};
+        *c = {cle, Critere::Impurete(std::span<const Serie>(&une, 1), taille)};
     }
-    return c.impurete;
+    return c->impurete;
 }
 
 // The impurity of one side, its terms in the walk order of a map filled in the side's own

@@ -15,6 +15,7 @@
 #include "tree/detail/ecart.h"
 #include "tree/detail/especes.h"
 #include "tree/detail/execution.h"
+#include "tree/detail/liberation_par_blocs.h"
 #include "tree/detail/ordre_emballe.h"
 #include "tree/detail/parcours.h"
 
@@ -84,6 +85,10 @@ public:
     // node's orders are reordered in place: they are the children's.
     void Repartir(const Liste& noeud, const Tris& tris, const Liste& G, const Liste& D, Tris& trisG, Tris& trisD);
 
+    // A node that is not split further is done with its orders: the pages of the search's
+    // arrays that only finished nodes held go back to the system while the tree grows.
+    void Liberer(const Tris& tris);
+
     // What one thread needs to search a node, and to sweep one of its characters.
     struct AtelierNoeud;
     class Balayage;
@@ -104,6 +109,7 @@ private:
     typename Critere::Tables m_tables;
     std::vector<std::int32_t> m_colonne;  // character -> its presorted order, or -1
     std::vector<std::unique_ptr<std::byte[]>> m_ordres;  // the whole list's presorted orders, split in place
+    std::vector<LiberationParBlocs> m_liberations;        // per order
     std::vector<RangsAdmis> m_admis;                     // per order
     // Per thread: Droite's part while one order splits, with its room in bytes.
     struct TamponDroite {

@@ -90,6 +90,7 @@ private:
             // The specimens with no known value vote for the leaf's species too.
             Noeud->IsFeuille = true;
             Noeud->Espece = Majoritaire(Valides, InconnusTotal);
+            m_recherche.Liberer(t.tris);
             m_execution.Placer(Valides.size() + InconnusTotal.size());
             return false;
         }
@@ -101,7 +102,10 @@ private:
         Noeud->IsFeuille = false;
         Noeud->IndexCaractere = split.IndexCaractere;
         Noeud->Seuil = split.Seuil;
-        if (t.ProfMax - 1 != 0) m_recherche.Repartir(Valides, t.tris, G, D, gauche.tris, droite.tris);
+        if (t.ProfMax - 1 != 0)
+            m_recherche.Repartir(Valides, t.tris, G, D, gauche.tris, droite.tris);
+        else
+            m_recherche.Liberer(t.tris);  // the children search nothing
         t.tris = Tris();
         gauche.liste = std::move(G);
         droite.liste = std::move(D);

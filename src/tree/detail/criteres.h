@@ -3,6 +3,7 @@
 // species counts, its cheap bound, its exact score and its rule for a better score.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -218,7 +219,7 @@ public:
 
     // Nothing per build or per node: the score depends on the sides alone.
     struct Tables {
-        explicit Tables(std::size_t) {}
+        Tables(std::size_t, std::size_t) {}
     };
     struct Noeud {
         Noeud(double, std::size_t) {}
@@ -285,15 +286,16 @@ public:
         return EntropieDesSeries(series, static_cast<double>(taille));
     }
 
-    // Tables shared by every sweep of one build: c ln c in fixed point and ln c, c = 0..n.
-    // The running sums of c ln c then stay exact integers: the bound carries no drift
-    // however many specimens move.
+    // Tables shared by every sweep of one build of n specimens: ln c for c = 0..n (a side's
+    // size), and c ln c in fixed point up to the largest count of a species. The running
+    // sums of c ln c then stay exact integers: the bound carries no drift however many
+    // specimens move.
     struct Tables {
-        explicit Tables(std::size_t n) : cLnC(n + 1), ln(n + 1) {
+        Tables(std::size_t n, std::size_t compteMax) : cLnC(std::min(compteMax, n) + 1), ln(n + 1) {
             for (std::size_t c = 0; c <= n; ++c) {
                 const long double lc = c == 0 ? 0.0L : std::log(static_cast<long double>(c));
                 ln[c] = lc;
-                cLnC[c] = static_cast<__int128>(std::ldexp(static_cast<long double>(c) * lc, 64));
+                if (c < cLnC.size()) cLnC[c] = static_cast<__int128>(std::ldexp(static_cast<long double>(c) * lc, 64));
             }
         }
         std::vector<__int128> cLnC;  // c ln c × 2^64, truncated

@@ -34,8 +34,18 @@ inline bool IsEcartRespecteEntreLesCotes(double plusGrandeAGauche, double plusPe
 // below those extreme ranks, rank s > r clears the gap above rank r exactly when
 // s >= premierAdmis[r].
 struct RangsAdmis {
-    std::vector<std::int32_t> premierAdmis;
     std::int32_t rangExtreme = 0;  // the first rank at the largest double or beyond
+
+    // For r below rangExtreme.
+    std::int32_t PremierAdmis(std::int32_t r) const {
+        const auto i = static_cast<std::size_t>(r);
+        return large.empty() ? r + 1 + au16[i] : large[i];
+    }
+
+    // premierAdmis[r] - r - 1 in two bytes when every rank's fits, as it does unless the
+    // gap spans tens of thousands of values: a table per character, as long as its values.
+    std::vector<std::uint16_t> au16;
+    std::vector<std::int32_t> large;  // premierAdmis itself otherwise
 };
 
 // From the distinct values ascending, valeur(r) for r below `distinctes`. The first rank
@@ -48,7 +58,7 @@ RangsAdmis AdmettreRangs(std::size_t distinctes, Valeur&& valeur, double ecart) 
     std::size_t extreme = distinctes;
     while (extreme > 0 && valeur(extreme - 1) >= plusGrand) --extreme;
     a.rangExtreme = static_cast<std::int32_t>(extreme);
-    a.premierAdmis.assign(distinctes, static_cast<std::int32_t>(extreme));
+    std::vector<std::int32_t> premierAdmis(extreme);
     std::size_t k = 0;
     long double bornePrecedente = -std::numeric_limits<long double>::infinity();
     for (std::size_t r = 0; r < extreme; ++r) {
@@ -57,9 +67,19 @@ RangsAdmis AdmettreRangs(std::size_t distinctes, Valeur&& valeur, double ecart) 
         if (borne < bornePrecedente) k = 0;
         k = std::max(k, r + 1);
         while (k < extreme && !(static_cast<long double>(valeur(k)) > borne)) ++k;
-        a.premierAdmis[r] = static_cast<std::int32_t>(k);
+        premierAdmis[r] = static_cast<std::int32_t>(k);
         bornePrecedente = borne;
     }
+    constexpr std::int32_t court = std::numeric_limits<std::uint16_t>::max();
+    bool courts = true;
+    for (std::size_t r = 0; r < extreme && courts; ++r) courts = premierAdmis[r] - static_cast<std::int32_t>(r) - 1 <= court;
+    if (!courts) {
+        a.large = std::move(premierAdmis);
+        return a;
+    }
+    a.au16.resize(extreme);
+    for (std::size_t r = 0; r < extreme; ++r)
+        a.au16[r] = static_cast<std::uint16_t>(premierAdmis[r] - static_cast<std::int32_t>(r) - 1);
     return a;
 }
 
