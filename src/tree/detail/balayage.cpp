@@ -122,6 +122,9 @@ public:
 
 private:
     struct Mesure {
+        // Left as it is: a sweep writes each one before reading it.
+        Mesure() {}
+        Mesure(std::int32_t rang, std::int32_t p, std::int32_t l) : rang(rang), p(p), l(l) {}
         std::int32_t rang;  // of the value among the character's distinct values
         std::int32_t p;     // the specimen's position in the node
         std::int32_t l;     // its local species

@@ -39,10 +39,11 @@ void TrierParCles(std::vector<T>& v, std::vector<T>& tampon, Cle&& cle, std::siz
 
     tampon.resize(n);
     std::vector<Comptes> place(parties);
-    bool recompter = false;  // once records have moved, each stretch's counts are its new records'
+    bool recompter = false;  // once records have moved, each stretch's counts are its new records' (one
+                             // stretch's are the whole list's, whatever the order)
     for (std::size_t o = 0; o < 8; ++o) {
         if (total[o][octet(v.front(), o)] == n) continue;
-        if (recompter) {
+        if (recompter && parties > 1) {
             pourChaque(parties, [&](std::size_t p) {
                 Comptes& c = tous[p][o];
                 c.fill(0);
