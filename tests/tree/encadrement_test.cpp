@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -82,6 +83,19 @@ TEST(Encadrement, GiniEntreSesBornes) {
                 ASSERT_LE(optimiste, score) << k.especes << " espèces, essai " << essai;
                 ASSERT_LE(score, pessimiste) << k.especes << " espèces, essai " << essai;
             }
+            // The test without division passes a cut over only where the bound reaches the
+            // aim, and does so once the aim is clearly below it.
+            const std::size_t especes = c.g.size();
+            for (const double ecart : {-1e-3, -1e-7, -1e-12, 0.0, 1e-12, 1e-7, 1e-3}) {
+                const double visee = optimiste + ecart;
+                critere.Viser(visee, std::numeric_limits<double>::max(), especes);
+                EXPECT_TRUE(!critere.SansEspoir(g, d) || optimiste >= visee) << k.especes << " espèces, écart " << ecart;
+                critere.Viser(std::numeric_limits<double>::max(), visee, especes);
+                EXPECT_TRUE(!critere.SansEspoir(g, d) || optimiste >= visee) << k.especes << " espèces, écart " << ecart;
+                EXPECT_TRUE(ecart > -1e-7 || critere.SansEspoir(g, d)) << k.especes << " espèces, écart " << ecart;
+            }
+            critere.Viser(std::numeric_limits<double>::max(), std::numeric_limits<double>::max(), especes);
+            EXPECT_FALSE(critere.SansEspoir(g, d));
         }
 }
 

@@ -523,6 +523,7 @@ void Recherche<Critere>::Balayage::Balayer(const Recherche& r, const Noeud& noeu
     DebuterBalayage(noeud);
     m_candidats.clear();
     double assure = Critere::Depart;  // some admissible cut of the character scores at least as well
+    m_critere.Viser(meilleurScore, assure, noeud.k);
     // A stop request is looked at every so many specimens moved: a sweep over a million
     // specimens takes tens of milliseconds.
     constexpr std::size_t entreDeuxArrets = 1 << 14;
@@ -547,11 +548,15 @@ void Recherche<Critere>::Balayage::Balayer(const Recherche& r, const Noeud& noeu
         // Two filters, the cheaper first: in either order they keep the same cuts.
         if (!Critere::BorneAvantEcart && !EcartRespecte(i)) continue;
         const std::size_t g = i, d = m - i;
+        if (m_critere.SansEspoir(g, d)) continue;
         const double optimiste = m_critere.Borne(g, d, Sens::Optimiste);
         if (!Critere::PeutGagner(optimiste, meilleurScore) || Critere::EstMeilleur(assure, optimiste)) continue;
         if (Critere::BorneAvantEcart && !EcartRespecte(i)) continue;
         const double pessimiste = m_critere.Borne(g, d, Sens::Pessimiste);
-        if (Critere::EstMeilleur(pessimiste, assure)) assure = pessimiste;
+        if (Critere::EstMeilleur(pessimiste, assure)) {
+            assure = pessimiste;
+            m_critere.Viser(meilleurScore, assure, noeud.k);
+        }
         m_candidats.push_back({debutGroupe, i, optimiste,
                                {comptes.CompteCommun(Cote::Gauche, g), comptes.Especes(Cote::Gauche)},
                                {comptes.CompteCommun(Cote::Droite, d), comptes.Especes(Cote::Droite)}});

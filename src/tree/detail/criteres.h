@@ -245,6 +245,23 @@ public:
     }
     static bool PeutGagner(double borne, double meilleur) { return borne < meilleur; }
 
+    // A test without division that the optimistic bound of the current cut reaches the
+    // lower of `meilleur` and `assure`, so that the cut is passed over whatever Borne gives,
+    // for a node of k species. The weighted Gini is 1 - (Sg / g + Sd / d) / n, Sg and Sd the
+    // sides' squared counts, n = g + d, and the bound lowers it by at most n Marge(k): the cut
+    // is passed over when Sg d + Sd g <= (1 - seuil - Marge(k)) n g d, with a slack of 10^-9
+    // on each side that every rounding here and in Borne stays far below.
+    void Viser(double meilleur, double assure, std::size_t k) {
+        constexpr double jeu = 1e-9;
+        m_visee = (1 - std::min(meilleur, assure) - jeu - Marge(k)) * (1 - jeu);
+    }
+    bool SansEspoir(std::size_t tailleG, std::size_t tailleD) const {
+        const double g = static_cast<double>(tailleG), d = static_cast<double>(tailleD);
+        const double sommes = static_cast<double>(m_comptes.Carres(Cote::Gauche)) * d +
+                              static_cast<double>(m_comptes.Carres(Cote::Droite)) * g;
+        return sommes <= m_visee * (g + d) * g * d;
+    }
+
     double Score(double impureteG, double impureteD, std::size_t tailleG, std::size_t tailleD) const {
         return GiniPondere(impureteG, impureteD, tailleG, tailleD);
     }
@@ -269,6 +286,7 @@ private:
     }
 
     ComptesDesCotes m_comptes;
+    double m_visee = -std::numeric_limits<double>::infinity();  // per unit of n g d: see Viser
 };
 
 // C4.5: the gain ratio, entropies in bits, weights over the whole node; the highest wins.
@@ -346,6 +364,9 @@ public:
                      d + s * Marge(d, m_comptes.Especes(Cote::Droite)), tailleG, tailleD);
     }
     static bool PeutGagner(double borne, double meilleur) { return borne > meilleur; }
+    // Its bound comes after the gap test, which rejects most cuts: no cheaper test first.
+    void Viser(double, double, std::size_t) {}
+    static bool SansEspoir(std::size_t, std::size_t) { return false; }
 
     double Score(double entropieG, double entropieD, std::size_t tailleG, std::size_t tailleD) const {
         return RatioDe(GainDe(m_noeud->entropie, entropieG, entropieD, m_noeud->n, tailleG, tailleD),
