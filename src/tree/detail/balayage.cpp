@@ -18,13 +18,18 @@ using dataset::Inconnu;
 
 namespace {
 
-// Empties a buffer about to take n elements, and lets go of its room when that is far more
-// than n: the first nodes are as large as the table, the last ones small, and the buffers
-// of every thread would otherwise hold the first nodes' room while the tree grows.
+// Whether a thread's buffer about to take n elements lets go of its room: when that is far
+// more than n, the first nodes being as large as the table and the last ones small, the
+// buffers of every thread would otherwise hold the first nodes' room while the tree grows.
+bool LacherLaPlace(std::size_t capacite, std::size_t n, std::size_t octetsParElement) {
+    constexpr std::size_t octetsGardes = std::size_t{1} << 20;
+    return capacite * octetsParElement > octetsGardes && capacite > 4 * n;
+}
+
+// Empties a buffer about to take n elements.
 template <class T>
 void Vider(std::vector<T>& v, std::size_t n) {
-    constexpr std::size_t octetsGardes = std::size_t{1} << 20;
-    if (v.capacity() * sizeof(T) > octetsGardes && v.capacity() > 4 * n) std::vector<T>().swap(v);
+    if (LacherLaPlace(v.capacity(), n, sizeof(T))) std::vector<T>().swap(v);
     v.clear();
 }
 
@@ -55,11 +60,10 @@ std::size_t PlusGrandCompte(const EspecesInternees& especes) {
     return plusGrand;
 }
 
-// The room of a thread's buffer for `octets` bytes, under the same rule.
+// The room of a thread's buffer for `octets` bytes.
 template <class Tampon>
 std::byte* Reserver(Tampon& t, std::size_t octets) {
-    constexpr std::size_t octetsGardes = std::size_t{1} << 20;
-    if (octets > t.capacite || (t.capacite > octetsGardes && t.capacite > 4 * octets)) {
+    if (octets > t.capacite || LacherLaPlace(t.capacite, octets, 1)) {
         t.octets = std::make_unique_for_overwrite<std::byte[]>(octets);
         t.capacite = octets;
     }
@@ -696,18 +700,17 @@ void Recherche<Critere>::Balayage::ImpuretesParLecture(const Noeud& noeud, const
 template <class Critere>
 double Recherche<Critere>::Balayage::UneSerie(Cote1 cote, std::size_t taille) {
     const std::uint64_t cle = static_cast<std::uint64_t>(cote.commun) << 32 | cote.especes;  // both below 2^31
-    // Consecutive species counts of one count in consecutive slots: sweeps walk them so.
     constexpr std::size_t tailleDeDepart = 1024;
     if (m_uneSerie.empty()) m_uneSerie.resize(std::min(tailleDeDepart, m_tailleCache));  // a search may never need it
-    const std::uint64_t h = cote.especes + static_cast<std::uint64_t>(cote.commun) * 0x9E3779B1u;
+    // Consecutive species counts of one count in consecutive slots: sweeps walk them so.
+    const auto place = [](std::uint64_t k) { return (k & 0xFFFFFFFFu) + (k >> 32) * 0x9E3779B1u; };
+    const std::uint64_t h = place(cle);
     Cache* c = &m_uneSerie[h & (m_uneSerie.size() - 1)];
     if (c->cle != cle) {
         if (++m_manques > m_uneSerie.size() && m_uneSerie.size() < m_tailleCache) {
             std::vector<Cache> plus(2 * m_uneSerie.size());
             for (const Cache& x : m_uneSerie) {
-                if (x.cle == 0) continue;
-                const std::uint64_t hx = (x.cle & 0xFFFFFFFFu) + (x.cle >> 32) * 0x9E3779B1u;
-                plus[hx & (plus.size() - 1)] = x;
+                if (x.cle != 0) plus[place(x.cle) & (plus.size() - 1)] = x;
             }
             m_uneSerie.swap(plus);
             m_manques = 0;
