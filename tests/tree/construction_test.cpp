@@ -9,6 +9,7 @@
 #include <limits>
 #include <functional>
 #include <optional>
+#include <utility>
 
 #include "dataset/table_specimens.h"
 #include "commun/erreurs.h"
@@ -275,6 +276,15 @@ TEST(Construction, Erreurs) {
               "Argument hors limites");
     EXPECT_EQ(MessageDe<ErreurHorsLimites>([&] { ConstruireArbreCART(l, 1000, true, {-1}, {0.1}); }),
               "Argument hors limites");
+    // A perfect cut on the first character leaves nothing to beat, not the errors of the
+    // characters after it.
+    const auto parfaite = Table({{"A", {1, 1}}, {"B", {5, 5}}});
+    for (const auto& [caracteres, ecarts] : std::vector<std::pair<std::vector<std::int32_t>, std::vector<double>>>{
+             {{0, 2}, {0.1, 0.1, 0.1}}, {{0, 1}, {0.1}}, {{0, -1}, {0.1}}}) {
+        EXPECT_EQ(MessageDe<ErreurHorsLimites>(
+                      [&] { ConstruireArbreCART(dataset::Liste(parfaite), 1000, true, caracteres, ecarts); }),
+                  "Argument hors limites");
+    }
     const auto court = Table({{"A", {1, 1}}, {"B", {5}}});
     EXPECT_EQ(MessageDe<ErreurHorsLimites>(
                   [&] { ConstruireArbreC45(dataset::Liste(court), 1000, true, {0.1, 0.1}, 2); }),

@@ -40,14 +40,18 @@ void Vider(std::vector<T>& v, std::size_t n) {
 template <class F>
 std::size_t SeparerEntrees(std::byte* entrees, std::size_t n, unsigned bits, const std::int32_t* places,
                            std::byte* droite) {
+    // Written to both sides, only one of them kept: which one is as good as random, and a
+    // branch on it would miss half the time. Gauche's slot is never past the entry read.
     std::size_t g = 0, d = 0;
     for (std::size_t k = 0; k < n; ++k) {
         const EntreeDOrdre x = F::Lire(entrees, k, bits);
         const std::int32_t nouvelle = places[static_cast<std::size_t>(x.position)];
-        if (nouvelle >= 0)
-            F::Ecrire(entrees, g++, {nouvelle, x.rang}, bits);
-        else
-            F::Ecrire(droite, d++, {~nouvelle, x.rang}, bits);
+        const EntreeDOrdre y{nouvelle ^ (nouvelle >> 31), x.rang};  // ~nouvelle when negative
+        F::Ecrire(entrees, g, y, bits);
+        F::Ecrire(droite, d, y, bits);
+        const std::size_t aGauche = nouvelle >= 0;
+        g += aGauche;
+        d += 1 - aGauche;
     }
     return g;
 }
@@ -107,6 +111,7 @@ struct Recherche<Critere>::Noeud {
     std::size_t k = 0;                      // species, numbered locally 0..k-1
     std::vector<std::int32_t> lp;           // position in the node -> local species
     std::vector<std::uint32_t> hashLocal;   // local species -> its hash
+    std::vector<std::int32_t> comptes;      // local species -> its specimens in the node
     typename Critere::Noeud constantes;
 };
 
@@ -151,6 +156,9 @@ private:
         double impurete = 0;
     };
 
+    template <unsigned W>
+    double PremierePasse(const Recherche& r, const Noeud& noeud, const OrdreEmballe& ordre, double meilleurScore);
+    void Copier(const Noeud& noeud, const OrdreEmballe& ordre);
     void PreparerComptes(const Noeud& noeud);
     void DebuterBalayage(const Noeud& noeud);
     void PreparerPositions(const Noeud& noeud);
@@ -166,15 +174,16 @@ private:
     double ImpureteDesCles(const Noeud& noeud, std::size_t taille, Compte&& compte);
     const std::vector<double>& Valeurs();
     double SeuilDuGroupe(std::size_t debut, std::size_t fin);
-    // The gap test between the group that ends before m_mesures[i] and the one it starts.
-    bool EcartRespecte(std::size_t i) const {
-        const std::int32_t droite = m_mesures[i].rang;
-        if (droite < m_admis->rangExtreme) [[likely]]
-            return droite >= m_admis->PremierAdmis(m_mesures[i - 1].rang);
-        return EcartRespecteAuxExtremes(i);
+    // The gap test between two groups next to each other, by their ranks, and by the
+    // values at their positions at the extremes.
+    bool EcartRespecte(EntreeDOrdre gauche, EntreeDOrdre droite) const {
+        if (droite.rang < m_admis->rangExtreme) [[likely]]
+            return droite.rang >= m_admis->PremierAdmis(gauche.rang);
+        return EcartRespecteAuxExtremes(gauche.position, droite.position);
     }
-    bool EcartRespecteAuxExtremes(std::size_t i) const;
-    double Valeur(std::size_t r) const;
+    bool EcartRespecteAuxExtremes(std::int32_t gauche, std::int32_t droite) const;
+    double ValeurEnPosition(std::int32_t p) const;
+    double Valeur(std::size_t r) const { return ValeurEnPosition(m_mesures[r].p); }
 
     Critere m_critere;
     std::vector<Mesure> m_mesures;
@@ -410,6 +419,8 @@ void Recherche<Critere>::Chercher(const Liste& noeud, double impurete, const Tri
     etat.hashLocal.resize(etat.k);
     for (std::size_t l = 0; l < etat.k; ++l)
         etat.hashLocal[l] = m_especes.hash[static_cast<std::size_t>(atelier.presentes[l])];
+    etat.comptes.assign(etat.k, 0);
+    for (const std::int32_t l : etat.lp) ++etat.comptes[static_cast<std::size_t>(l)];
     atelier.Oublier();
 
     std::size_t tailleMin = std::numeric_limits<std::size_t>::max();
@@ -425,7 +436,12 @@ void Recherche<Critere>::Chercher(const Liste& noeud, double impurete, const Tri
     if (!m_execution.Partager(n) || caracteres.size() < 2) {
         Balayage& balayage = m_balayages.Local();
         double meilleurScore = Critere::Depart;
-        for (const std::int32_t idx : caracteres) balayage.Balayer(*this, etat, idx, ordre(idx), meilleurScore, meilleur);
+        for (std::size_t c = 0; c < caracteres.size(); ++c) {
+            // Past a test that nothing beats, the characters left change nothing, unless
+            // one of them would end the search with an error.
+            if (Critere::Imbattable(meilleurScore, n) && SansErreur(std::span(caracteres).subspan(c), tailleMin)) return;
+            balayage.Balayer(*this, etat, caracteres[c], ordre(caracteres[c]), meilleurScore, meilleur);
+        }
         return;
     }
     // Each character's first best on its own, then the first best of those in character
@@ -445,6 +461,16 @@ void Recherche<Critere>::Chercher(const Liste& noeud, double impurete, const Tri
             meilleurScore = r.score;
             meilleur = r.split;
         }
+}
+
+// Whether sweeping these characters at a node whose specimens have at least tailleMin
+// values could throw.
+template <class Critere>
+bool Recherche<Critere>::SansErreur(std::span<const std::int32_t> caracteres, std::size_t tailleMin) const {
+    return std::ranges::all_of(caracteres, [&](std::int32_t idx) {
+        const auto j = static_cast<std::size_t>(idx);
+        return idx >= 0 && j < tailleMin && j < m_regles.ecarts.size();
+    });
 }
 
 template <class Critere>
@@ -503,68 +529,28 @@ void Recherche<Critere>::Balayage::Balayer(const Recherche& r, const Noeud& noeu
     m_j = j;
     m_valeursPretes = m_valeursTrieesPretes = m_positionsPretes = false;
     m_admis = trie.admis;
-    Vider(m_mesures, trie.entrees.size());
-    m_comptesDroite.assign(noeud.k, 0);
-    // Read through locals: the stores below could otherwise alias what they point to.
-    const std::byte* const entrees = trie.entrees.debut;
-    const std::size_t n = trie.entrees.size();
-    const unsigned bits = trie.entrees.emballage.bitsPosition;
-    const std::int32_t* const lp = noeud.lp.data();
-    std::int32_t* const comptesDroite = m_comptesDroite.data();
-    m_mesures.resize(n);
-    Mesure* const mesures = m_mesures.data();
-    SelonLargeur(trie.entrees.emballage.largeur, [=](auto w) {
-        for (std::size_t k = 0; k < n; ++k) {
-            const EntreeDOrdre x = Format<w>::Lire(entrees, k, bits);
-            const std::int32_t l = lp[static_cast<std::size_t>(x.position)];
-            mesures[k] = {x.rang, x.position, l};
-            ++comptesDroite[static_cast<std::size_t>(l)];
-        }
-    });
-    const std::size_t m = m_mesures.size();
-    if (m < 2 || !(m_mesures.front().rang < m_mesures.back().rang)) return;  // one value: never a cut
-
-    DebuterBalayage(noeud);
-    m_candidats.clear();
-    double assure = Critere::Depart;  // some admissible cut of the character scores at least as well
-    m_critere.Viser(meilleurScore, assure, noeud.k);
-    // A stop request is looked at every so many specimens moved: a sweep over a million
-    // specimens takes tens of milliseconds.
-    constexpr std::size_t entreDeuxArrets = 1 << 14;
-    std::size_t prochainArret = entreDeuxArrets;
-    const ComptesDesCotes& comptes = m_critere.Comptes();
-    for (std::size_t i = 0; i < m;) {
-        const std::int32_t rang = m_mesures[i].rang;
-        const std::size_t debutGroupe = i;
-        // Equal values give the same cut, which never replaces an equal best: one candidate.
-        do {
-            const auto l = static_cast<std::size_t>(m_mesures[i++].l);
-            const auto [g, d] = m_critere.Deplacer(l);
-            m_especesDesDeuxCotes += (d - 1 > 0) - (g > 0);  // on both sides before: g > 0 (d > 0 holds)
-        } while (i < m && m_mesures[i].rang == rang);
-        if (i >= prochainArret) {
-            r.m_execution.VerifierArret();
-            prochainArret = i + entreDeuxArrets;
-        }
-        if (i == m) break;  // the largest value leaves Droite empty
-        if (r.m_regles.regrouperEspeces && m_especesDesDeuxCotes > 0) continue;
-        if (j >= r.m_regles.ecarts.size()) throw ErreurHorsLimites();
-        // Two filters, the cheaper first: in either order they keep the same cuts.
-        if (!Critere::BorneAvantEcart && !EcartRespecte(i)) continue;
-        const std::size_t g = i, d = m - i;
-        if (m_critere.SansEspoir(g, d)) continue;
-        const double optimiste = m_critere.Borne(g, d, Sens::Optimiste);
-        if (!Critere::PeutGagner(optimiste, meilleurScore) || Critere::EstMeilleur(assure, optimiste)) continue;
-        if (Critere::BorneAvantEcart && !EcartRespecte(i)) continue;
-        const double pessimiste = m_critere.Borne(g, d, Sens::Pessimiste);
-        if (Critere::EstMeilleur(pessimiste, assure)) {
-            assure = pessimiste;
-            m_critere.Viser(meilleurScore, assure, noeud.k);
-        }
-        m_candidats.push_back({debutGroupe, i, optimiste,
-                               {comptes.CompteCommun(Cote::Gauche, g), comptes.Especes(Cote::Gauche)},
-                               {comptes.CompteCommun(Cote::Droite, d), comptes.Especes(Cote::Droite)}});
+    m_mesures.clear();
+    const OrdreEmballe& ordre = trie.entrees;
+    const std::size_t m = ordre.size();
+    if (m < 2 || !(ordre[0].rang < ordre[m - 1].rang)) return;  // one value: never a cut
+    if (m == noeud.liste.size()) {
+        m_comptesDroite.assign(noeud.comptes.begin(), noeud.comptes.end());
+    } else {
+        m_comptesDroite.assign(noeud.k, 0);
+        const std::int32_t* const lp = noeud.lp.data();
+        std::int32_t* const comptesDroite = m_comptesDroite.data();
+        const std::byte* const entrees = ordre.debut;
+        const unsigned bits = ordre.emballage.bitsPosition;
+        SelonLargeur(ordre.emballage.largeur, [=](auto w) {
+            for (std::size_t k = 0; k < m; ++k)
+                ++comptesDroite[static_cast<std::size_t>(lp[static_cast<std::size_t>(Format<w>::Lire(entrees, k, bits).position)])];
+        });
     }
+    DebuterBalayage(noeud);
+    const double assure = SelonLargeur(ordre.emballage.largeur, [&](auto w) {
+        return PremierePasse<w>(r, noeud, ordre, meilleurScore);
+    });
+    if (!m_candidats.empty()) Copier(noeud, ordre);
 
     // The first cuts whose order matters are read from m_mesures, each in one pass; past
     // those, one sweep with the positions serves the others.
@@ -591,20 +577,101 @@ void Recherche<Critere>::Balayage::Balayer(const Recherche& r, const Noeud& noeu
         meilleur.IndexCaractere = idx;
         meilleur.Seuil = SeuilDuGroupe(c.debut, c.fin);
         meilleur.rang = m_mesures[c.debut].rang;
+        if (Critere::Imbattable(meilleurScore, noeud.liste.size())) break;
     }
+}
+
+// The first pass, over the order's packed entries themselves: most sweeps keep no cut, and
+// those need no other copy of their order. Returns the score that some admissible cut of
+// the character is sure of.
+template <class Critere>
+template <unsigned W>
+double Recherche<Critere>::Balayage::PremierePasse(const Recherche& r, const Noeud& noeud, const OrdreEmballe& ordre,
+                                                   double meilleurScore) {
+    using F = Format<W>;
+    // Read through locals: the stores below could otherwise alias what they point to.
+    const std::byte* const entrees = ordre.debut;
+    const std::size_t m = ordre.size();
+    const unsigned bits = ordre.emballage.bitsPosition;
+    const std::int32_t* const lp = noeud.lp.data();
+    const bool regrouper = r.m_regles.regrouperEspeces;
+    const bool sansEcart = m_j >= r.m_regles.ecarts.size();
+    m_candidats.clear();
+    double assure = Critere::Depart;  // some admissible cut of the character scores at least as well
+    m_critere.Viser(meilleurScore, assure, noeud.k);
+    // A stop request is looked at every so many specimens moved: a sweep over a million
+    // specimens takes tens of milliseconds.
+    constexpr std::size_t entreDeuxArrets = 1 << 14;
+    std::size_t prochainArret = entreDeuxArrets;
+    const ComptesDesCotes& comptes = m_critere.Comptes();
+    EntreeDOrdre x = F::Lire(entrees, 0, bits), dernier;
+    for (std::size_t i = 0; i < m;) {
+        const std::size_t debutGroupe = i;
+        // Equal values give the same cut, which never replaces an equal best: one candidate.
+        do {
+            dernier = x;
+            const auto l = static_cast<std::size_t>(lp[static_cast<std::size_t>(x.position)]);
+            const auto [g, d] = m_critere.Deplacer(l);
+            m_especesDesDeuxCotes += (d - 1 > 0) - (g > 0);  // on both sides before: g > 0 (d > 0 holds)
+            if (++i == m) break;
+            x = F::Lire(entrees, i, bits);
+        } while (x.rang == dernier.rang);
+        if (i >= prochainArret) {
+            r.m_execution.VerifierArret();
+            prochainArret = i + entreDeuxArrets;
+        }
+        if (i == m) break;  // the largest value leaves Droite empty
+        if (regrouper && m_especesDesDeuxCotes > 0) continue;
+        if (sansEcart) throw ErreurHorsLimites();
+        // Two filters, the cheaper first: in either order they keep the same cuts.
+        if (!Critere::BorneAvantEcart && !EcartRespecte(dernier, x)) continue;
+        const std::size_t g = i, d = m - i;
+        if (m_critere.SansEspoir(g, d)) continue;
+        const double optimiste = m_critere.Borne(g, d, Sens::Optimiste);
+        if (!Critere::PeutGagner(optimiste, meilleurScore) || Critere::EstMeilleur(assure, optimiste)) continue;
+        if (Critere::BorneAvantEcart && !EcartRespecte(dernier, x)) continue;
+        const double pessimiste = m_critere.Borne(g, d, Sens::Pessimiste);
+        if (Critere::EstMeilleur(pessimiste, assure)) {
+            assure = pessimiste;
+            m_critere.Viser(meilleurScore, assure, noeud.k);
+        }
+        m_candidats.push_back({debutGroupe, i, optimiste,
+                               {comptes.CompteCommun(Cote::Gauche, g), comptes.Especes(Cote::Gauche)},
+                               {comptes.CompteCommun(Cote::Droite, d), comptes.Especes(Cote::Droite)}});
+    }
+    return assure;
+}
+
+// The order as the second pass reads it, with each specimen's local species at hand.
+template <class Critere>
+void Recherche<Critere>::Balayage::Copier(const Noeud& noeud, const OrdreEmballe& ordre) {
+    Vider(m_mesures, ordre.size());
+    m_mesures.resize(ordre.size());
+    const std::byte* const entrees = ordre.debut;
+    const std::size_t n = ordre.size();
+    const unsigned bits = ordre.emballage.bitsPosition;
+    const std::int32_t* const lp = noeud.lp.data();
+    Mesure* const mesures = m_mesures.data();
+    SelonLargeur(ordre.emballage.largeur, [=](auto w) {
+        for (std::size_t k = 0; k < n; ++k) {
+            const EntreeDOrdre x = Format<w>::Lire(entrees, k, bits);
+            mesures[k] = {x.rang, x.position, lp[static_cast<std::size_t>(x.position)]};
+        }
+    });
 }
 
 // A right-hand value at the largest double or beyond stands for -1: tested on the values.
 template <class Critere>
-bool Recherche<Critere>::Balayage::EcartRespecteAuxExtremes(std::size_t i) const {
-    return IsEcartRespecteEntreLesCotes(Valeur(i - 1), Valeur(i), m_recherche->m_regles.ecarts[m_j]);
+bool Recherche<Critere>::Balayage::EcartRespecteAuxExtremes(std::int32_t gauche, std::int32_t droite) const {
+    return IsEcartRespecteEntreLesCotes(ValeurEnPosition(gauche), ValeurEnPosition(droite),
+                                        m_recherche->m_regles.ecarts[m_j]);
 }
 
-// The value of the specimen of m_mesures[r], read from its record.
+// The value of the specimen at position p of the node, read from its record.
 template <class Critere>
-double Recherche<Critere>::Balayage::Valeur(std::size_t r) const {
+double Recherche<Critere>::Balayage::ValeurEnPosition(std::int32_t p) const {
     const Liste& liste = m_noeud->liste;
-    const auto i = static_cast<std::size_t>(liste[static_cast<std::size_t>(m_mesures[r].p)]);
+    const auto i = static_cast<std::size_t>(liste[static_cast<std::size_t>(p)]);
     return m_recherche->m_especes.specimens[i]->caracteres[m_j];
 }
 

@@ -102,6 +102,7 @@ public:
 
 private:
     std::vector<std::int32_t> Caracteres(const Liste& noeud, AtelierNoeud& atelier);
+    bool SansErreur(std::span<const std::int32_t> caracteres, std::size_t tailleMin) const;
 
     const EspecesInternees& m_especes;
     const Regles& m_regles;

@@ -210,6 +210,10 @@ public:
     // Its bound costs a division, less than the gap test's look-up on a deep node.
     static constexpr bool BorneAvantEcart = true;
     static bool EstMeilleur(double score, double meilleur) { return score < meilleur; }
+    // No cut of a node of n specimens scores below 0: a pure side's Gini is 1 - 1 exactly,
+    // and an impure side's squared shares sum to at most 1 - 2 (n - 1) / n^2 exactly, which
+    // their rounding, within (n + 3) u of it, keeps below 1 while n stays under 2^26.
+    static bool Imbattable(double meilleur, std::size_t n) { return meilleur == 0 && n < (std::size_t{1} << 26); }
     static double Impurete(std::span<const std::int32_t> comptesEnOrdre, std::size_t taille) {
         return GiniDesSeries(comptesEnOrdre, static_cast<double>(taille));
     }
@@ -297,6 +301,8 @@ public:
     // Its bound costs logarithms: the gap test, which most cuts of a deep node fail, first.
     static constexpr bool BorneAvantEcart = false;
     static bool EstMeilleur(double score, double meilleur) { return score > meilleur; }
+    // A gain ratio has no ceiling that a sweep could stop at.
+    static bool Imbattable(double, std::size_t) { return false; }
     static double Impurete(std::span<const std::int32_t> comptesEnOrdre, std::size_t taille) {
         return EntropieDesSeries(comptesEnOrdre, static_cast<double>(taille));
     }
