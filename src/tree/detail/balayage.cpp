@@ -623,13 +623,13 @@ double Recherche<Critere>::Balayage::PremierePasse(const Recherche& r, const Noe
         if (i == m) break;  // the largest value leaves Droite empty
         if (regrouper && m_especesDesDeuxCotes > 0) continue;
         if (sansEcart) throw ErreurHorsLimites();
-        // Two filters, the cheaper first: in either order they keep the same cuts.
-        if (!Critere::BorneAvantEcart && !EcartRespecte(dernier, x)) continue;
+        // Three filters, the cheaper first: in any order they keep the same cuts. Most cuts
+        // that the test without division keeps fail the gap test, which spares them the bound.
         const std::size_t g = i, d = m - i;
         if (m_critere.SansEspoir(g, d)) continue;
+        if (!EcartRespecte(dernier, x)) continue;
         const double optimiste = m_critere.Borne(g, d, Sens::Optimiste);
         if (!Critere::PeutGagner(optimiste, meilleurScore) || Critere::EstMeilleur(assure, optimiste)) continue;
-        if (Critere::BorneAvantEcart && !EcartRespecte(dernier, x)) continue;
         const double pessimiste = m_critere.Borne(g, d, Sens::Pessimiste);
         if (Critere::EstMeilleur(pessimiste, assure)) {
             assure = pessimiste;

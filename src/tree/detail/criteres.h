@@ -207,8 +207,6 @@ class CritereGini {
 public:
     // Above every weighted impurity, so the first admissible cut is taken.
     static constexpr double Depart = std::numeric_limits<double>::max();
-    // Its bound costs a division, less than the gap test's look-up on a deep node.
-    static constexpr bool BorneAvantEcart = true;
     static bool EstMeilleur(double score, double meilleur) { return score < meilleur; }
     // No cut of a node of n specimens scores below 0: a pure side's Gini is 1 - 1 exactly,
     // and an impure side's squared shares sum to at most 1 - 2 (n - 1) / n^2 exactly, which
@@ -298,8 +296,6 @@ class CritereRatioDeGain {
 public:
     // Below every gain ratio, so the first admissible cut is taken.
     static constexpr double Depart = -1;
-    // Its bound costs logarithms: the gap test, which most cuts of a deep node fail, first.
-    static constexpr bool BorneAvantEcart = false;
     static bool EstMeilleur(double score, double meilleur) { return score > meilleur; }
     // A gain ratio has no ceiling that a sweep could stop at.
     static bool Imbattable(double, std::size_t) { return false; }
