@@ -64,6 +64,13 @@ std::size_t PlusGrandCompte(const EspecesInternees& especes) {
     return plusGrand;
 }
 
+// The fewest values that a specimen has.
+std::size_t PlusPetiteTaille(const dataset::ListeSpecimens& specimens) {
+    std::size_t plusPetite = std::numeric_limits<std::size_t>::max();
+    for (const dataset::TSpecimen* s : specimens) plusPetite = std::min(plusPetite, s->caracteres.size());
+    return plusPetite;
+}
+
 // The room of a thread's buffer for `octets` bytes.
 template <class Tampon>
 std::byte* Reserver(Tampon& t, std::size_t octets) {
@@ -226,6 +233,7 @@ Recherche<Critere>::Recherche(const EspecesInternees& especes, const Regles& reg
       m_regles(regles),
       m_execution(execution),
       m_tables(especes.specimens.size(), PlusGrandCompte(especes)),
+      m_tailleMin(PlusPetiteTaille(especes.specimens)),
       m_droites(execution),
       m_place(especes.specimens.size()),
       m_ateliers(execution, especes.hash.size()),
@@ -423,9 +431,15 @@ void Recherche<Critere>::Chercher(const Liste& noeud, double impurete, const Tri
     for (const std::int32_t l : etat.lp) ++etat.comptes[static_cast<std::size_t>(l)];
     atelier.Oublier();
 
-    std::size_t tailleMin = std::numeric_limits<std::size_t>::max();
-    for (const std::int32_t i : noeud)
-        tailleMin = std::min(tailleMin, m_especes.specimens[static_cast<std::size_t>(i)]->caracteres.size());
+    // The node's fewest values, read from its records only when a character lies past the
+    // table's fewest: a record a specimen, scattered over the table.
+    std::size_t tailleMin = m_tailleMin;
+    const auto auDela = [&](std::int32_t idx) { return idx >= 0 && static_cast<std::size_t>(idx) >= m_tailleMin; };
+    if (std::ranges::any_of(caracteres, auDela)) {
+        tailleMin = std::numeric_limits<std::size_t>::max();
+        for (const std::int32_t i : noeud)
+            tailleMin = std::min(tailleMin, m_especes.specimens[static_cast<std::size_t>(i)]->caracteres.size());
+    }
     // Every specimen's value is read: a specimen without one ends the search.
     const auto ordre = [&](std::int32_t idx) -> Ordre {
         if (idx < 0 || static_cast<std::size_t>(idx) >= tailleMin) throw ErreurHorsLimites();
@@ -439,7 +453,8 @@ void Recherche<Critere>::Chercher(const Liste& noeud, double impurete, const Tri
         for (std::size_t c = 0; c < caracteres.size(); ++c) {
             // Past a test that nothing beats, the characters left change nothing, unless
             // one of them would end the search with an error.
-            if (Critere::Imbattable(meilleurScore, n) && SansErreur(std::span(caracteres).subspan(c), tailleMin)) return;
+            if (Critere::Imbattable(meilleurScore, n) && SansErreur(std::span(caracteres).subspan(c), tailleMin))
+                return;
             balayage.Balayer(*this, etat, caracteres[c], ordre(caracteres[c]), meilleurScore, meilleur);
         }
         return;
@@ -542,8 +557,10 @@ void Recherche<Critere>::Balayage::Balayer(const Recherche& r, const Noeud& noeu
         const std::byte* const entrees = ordre.debut;
         const unsigned bits = ordre.emballage.bitsPosition;
         SelonLargeur(ordre.emballage.largeur, [=](auto w) {
-            for (std::size_t k = 0; k < m; ++k)
-                ++comptesDroite[static_cast<std::size_t>(lp[static_cast<std::size_t>(Format<w>::Lire(entrees, k, bits).position)])];
+            for (std::size_t k = 0; k < m; ++k) {
+                const auto p = static_cast<std::size_t>(Format<w>::Lire(entrees, k, bits).position);
+                ++comptesDroite[static_cast<std::size_t>(lp[p])];
+            }
         });
     }
     DebuterBalayage(noeud);

@@ -108,6 +108,7 @@ private:
     const Regles& m_regles;
     Execution& m_execution;
     typename Critere::Tables m_tables;
+    std::size_t m_tailleMin;  // the fewest values of a specimen of the table
     std::vector<std::int32_t> m_colonne;  // character -> its presorted order, or -1
     std::vector<std::unique_ptr<std::byte[]>> m_ordres;  // the whole list's presorted orders, split in place
     std::vector<LiberationParBlocs> m_liberations;        // per order
