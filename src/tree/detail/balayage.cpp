@@ -292,27 +292,27 @@ Tris Recherche<Critere>::TrierRacine(const Liste& racine) {
     for (std::size_t c = 0; c < caracteres.size(); ++c) {
         m_execution.VerifierArret();
         const std::size_t j = caracteres[c];
-        const auto connue = [&](std::int32_t i) {
-            const dataset::Valeurs v = specimens[static_cast<std::size_t>(i)]->caracteres;
-            return j < v.size() && v[j] != Inconnu;
-        };
         const auto cumuler = [&] {
             for (std::size_t p = 0; p < parties; ++p) avant[p + 1] += avant[p];
         };
-        // The known values of each stretch of the root's list, in list order.
+        // The known values of each stretch of the root's list, in list order, each stretch
+        // written where it would start if every value were known, then moved down: the
+        // records, scattered over the table, are read once.
+        cles.resize(racine.size());
         std::fill(avant.begin(), avant.end(), 0);
         pourChaque(parties, [&](std::size_t p) {
-            for (std::size_t q = debutDe(p); q < debutDe(p + 1); ++q) avant[p + 1] += connue(racine[q]);
-        });
-        cumuler();
-        cles.resize(avant[parties]);
-        pourChaque(parties, [&](std::size_t p) {
-            std::size_t k = avant[p];
+            std::size_t k = debutDe(p);
             for (std::size_t q = debutDe(p); q < debutDe(p + 1); ++q) {
                 const auto i = static_cast<std::size_t>(racine[q]);
-                if (connue(racine[q])) cles[k++] = {dataset::CleOrdonnee(specimens[i]->caracteres[j]), m_place[i]};
+                const dataset::Valeurs v = specimens[i]->caracteres;
+                if (j < v.size() && v[j] != Inconnu) cles[k++] = {dataset::CleOrdonnee(v[j]), m_place[i]};
             }
+            avant[p + 1] = k - debutDe(p);
         });
+        cumuler();
+        for (std::size_t p = 1; p < parties; ++p)
+            std::memmove(&cles[avant[p]], &cles[debutDe(p)], (avant[p + 1] - avant[p]) * sizeof(Cle));
+        cles.resize(avant[parties]);
         TrierParCles(cles, tampon, [](const Cle& x) { return x.cle; }, parties, pourChaque);
 
         // Ranks: the groups of equal values that begin in each stretch of the sorted keys.
