@@ -311,7 +311,8 @@ Tris Recherche<Critere>::TrierRacine(const Liste& racine) {
         });
         cumuler();
         for (std::size_t p = 1; p < parties; ++p)
-            std::memmove(&cles[avant[p]], &cles[debutDe(p)], (avant[p + 1] - avant[p]) * sizeof(Cle));
+            if (const std::size_t k = avant[p + 1] - avant[p]; k > 0)
+                std::memmove(cles.data() + avant[p], cles.data() + debutDe(p), k * sizeof(Cle));
         cles.resize(avant[parties]);
         TrierParCles(cles, tampon, [](const Cle& x) { return x.cle; }, parties, pourChaque);
 
