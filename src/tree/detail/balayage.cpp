@@ -166,7 +166,6 @@ private:
     template <unsigned W>
     double PremierePasse(const Recherche& r, const Noeud& noeud, const OrdreEmballe& ordre, double meilleurScore);
     void Copier(const Noeud& noeud, const OrdreEmballe& ordre);
-    void PreparerComptes(const Noeud& noeud);
     void DebuterBalayage(const Noeud& noeud);
     void PreparerPositions(const Noeud& noeud);
     void AvancerJusqua(const Noeud& noeud, std::size_t fin);
@@ -210,7 +209,8 @@ private:
     // (m_positions[m_debut[l], m_debut[l + 1])), m_curseur[l] past those that left.
     std::size_t m_avance = 0;
     bool m_positionsPretes = false;
-    std::vector<std::int32_t> m_premierG, m_debut, m_curseur, m_positions, m_comptesDroite;
+    std::vector<std::int32_t> m_premierG, m_debut, m_curseur, m_positions;
+    std::vector<std::int32_t> m_comptesDroite;  // per local species, Droite's count at the sweep's start
     std::int64_t m_especesDesDeuxCotes = 0;
     OrdreDeParcours m_parcours;
     std::vector<std::int32_t> m_apparition, m_ordre;
@@ -693,15 +693,8 @@ double Recherche<Critere>::Balayage::ValeurEnPosition(std::int32_t p) const {
     return m_recherche->m_especes.specimens[i]->caracteres[m_j];
 }
 
-// Every known specimen on Droite, Gauche empty: the counts alone.
-template <class Critere>
-void Recherche<Critere>::Balayage::PreparerComptes(const Noeud& noeud) {
-    m_comptesDroite.assign(noeud.k, 0);
-    for (const Mesure& x : m_mesures) ++m_comptesDroite[static_cast<std::size_t>(x.l)];
-    DebuterBalayage(noeud);
-}
-
-// The same once m_comptesDroite holds Droite's counts.
+// Every known specimen on Droite, Gauche empty, from Droite's counts, which the sweep
+// took at its start and keeps.
 template <class Critere>
 void Recherche<Critere>::Balayage::DebuterBalayage(const Noeud& noeud) {
     m_critere.Preparer(noeud.constantes, m_comptesDroite);
@@ -712,7 +705,7 @@ void Recherche<Critere>::Balayage::DebuterBalayage(const Noeud& noeud) {
 // positions in list order, so that its first one is known as specimens leave.
 template <class Critere>
 void Recherche<Critere>::Balayage::PreparerPositions(const Noeud& noeud) {
-    PreparerComptes(noeud);
+    DebuterBalayage(noeud);
     const std::size_t k = noeud.k, n = noeud.liste.size();
     m_premierG.assign(k, std::numeric_limits<std::int32_t>::max());
     m_debut.resize(k + 1);
