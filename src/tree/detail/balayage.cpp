@@ -134,7 +134,23 @@ public:
     // Takes, in ascending order of threshold, each admissible cut of character idx better
     // than meilleurScore. `trie`: the node's specimens known on idx, ascending.
     void Balayer(const Recherche& r, const Noeud& noeud, std::int32_t idx, Ordre trie, double& meilleurScore,
-                 SplitCandidate& meilleur);
+                 SplitCandidate& meilleur) {
+        const double assure = PremierTour(r, noeud, idx, trie, meilleurScore);
+        SecondTour(r, noeud, idx, trie, assure, meilleurScore, meilleur);
+    }
+
+    // Balayer in two halves, which may run on different threads, the second handed what the
+    // first kept through Garder and Reprendre. The first moves the counts alone and keeps the
+    // cuts that may be the first best; it returns the score that some admissible cut of the
+    // character is sure of. The second scores exactly, in order, those whose optimistic bound
+    // reaches `borne`, a score that some admissible cut of the node is sure of: the others
+    // score below that cut, so none of them is the node's first best.
+    double PremierTour(const Recherche& r, const Noeud& noeud, std::int32_t idx, Ordre trie, double meilleurScore);
+    void SecondTour(const Recherche& r, const Noeud& noeud, std::int32_t idx, Ordre trie, double borne,
+                    double& meilleurScore, SplitCandidate& meilleur);
+    struct Reprise;
+    void Garder(Reprise& reprise);
+    void Reprendre(Reprise& reprise);
 
 private:
     struct Mesure {
@@ -162,6 +178,16 @@ private:
         std::uint64_t cle = 0;  // 0: empty (a count is never 0)
         double impurete = 0;
     };
+
+public:
+    // What the first half leaves to the second: the cuts kept, and Droite's counts at the start.
+    struct Reprise {
+        std::vector<Candidat> candidats;
+        std::vector<std::int32_t> comptesDroite;
+    };
+
+private:
+    void Commencer(const Recherche& r, const Noeud& noeud, std::int32_t idx, const Ordre& trie);
 
     template <unsigned W>
     double PremierePasse(const Recherche& r, const Noeud& noeud, const OrdreEmballe& ordre, double meilleurScore);
@@ -461,15 +487,32 @@ void Recherche<Critere>::Chercher(const Liste& noeud, double impurete, const Tri
         return;
     }
     // Each character's first best on its own, then the first best of those in character
-    // order: the same test as one sweep after the other, whatever ran first.
+    // order: the same test as one sweep after the other, whatever ran first. Between the
+    // halves of the sweeps, the best score that some cut of the node is sure of spares the
+    // exact scores of the cuts that cannot reach it: without it, every character would
+    // score its own best exactly.
     struct Resultat {
+        double assure = Critere::Depart;
+        typename Balayage::Reprise reprise;
         double score = Critere::Depart;
         SplitCandidate split;
     };
     std::vector<Resultat> resultats(caracteres.size());
     m_execution.PourChaque(caracteres.size(), true, [&](std::size_t c) {
         Resultat& r = resultats[c];
-        m_balayages.Local().Balayer(*this, etat, caracteres[c], ordre(caracteres[c]), r.score, r.split);
+        Balayage& balayage = m_balayages.Local();
+        r.assure = balayage.PremierTour(*this, etat, caracteres[c], ordre(caracteres[c]), Critere::Depart);
+        balayage.Garder(r.reprise);
+    });
+    double borne = Critere::Depart;
+    for (const Resultat& r : resultats)
+        if (Critere::EstMeilleur(r.assure, borne)) borne = r.assure;
+    m_execution.PourChaque(caracteres.size(), true, [&](std::size_t c) {
+        Resultat& r = resultats[c];
+        if (r.reprise.candidats.empty()) return;
+        Balayage& balayage = m_balayages.Local();
+        balayage.Reprendre(r.reprise);
+        balayage.SecondTour(*this, etat, caracteres[c], ordre(caracteres[c]), borne, r.score, r.split);
     });
     double meilleurScore = Critere::Depart;
     for (const Resultat& r : resultats)
@@ -529,6 +572,19 @@ std::vector<std::int32_t> Recherche<Critere>::Caracteres(const Liste& noeud, Ate
     return resultat;
 }
 
+// The sweep of one character at a node, whichever half runs.
+template <class Critere>
+void Recherche<Critere>::Balayage::Commencer(const Recherche& r, const Noeud& noeud, std::int32_t idx,
+                                             const Ordre& trie) {
+    r.m_execution.VerifierArret();
+    m_recherche = &r;
+    m_noeud = &noeud;
+    m_j = static_cast<std::size_t>(idx);
+    m_valeursPretes = m_valeursTrieesPretes = m_positionsPretes = false;
+    m_admis = trie.admis;
+    m_mesures.clear();
+}
+
 // Two passes. The first moves the counts alone and keeps, among the admissible cuts that
 // can beat the best of the earlier characters, those that can reach the worst score that
 // some cut of this character is sure of: the others score below one of its cuts, so none
@@ -536,19 +592,13 @@ std::vector<std::int32_t> Recherche<Critere>::Caracteres(const Liste& noeud, Ate
 // would: a side whose species have one count from its cache, another by sweeping again,
 // with the positions the walk order needs, up to it.
 template <class Critere>
-void Recherche<Critere>::Balayage::Balayer(const Recherche& r, const Noeud& noeud, std::int32_t idx,
-                                           Ordre trie, double& meilleurScore, SplitCandidate& meilleur) {
-    r.m_execution.VerifierArret();
-    const auto j = static_cast<std::size_t>(idx);
-    m_recherche = &r;
-    m_noeud = &noeud;
-    m_j = j;
-    m_valeursPretes = m_valeursTrieesPretes = m_positionsPretes = false;
-    m_admis = trie.admis;
-    m_mesures.clear();
+double Recherche<Critere>::Balayage::PremierTour(const Recherche& r, const Noeud& noeud, std::int32_t idx,
+                                                 Ordre trie, double meilleurScore) {
+    Commencer(r, noeud, idx, trie);
+    m_candidats.clear();
     const OrdreEmballe& ordre = trie.entrees;
     const std::size_t m = ordre.size();
-    if (m < 2 || !(ordre[0].rang < ordre[m - 1].rang)) return;  // one value: never a cut
+    if (m < 2 || !(ordre[0].rang < ordre[m - 1].rang)) return Critere::Depart;  // one value: never a cut
     if (m == noeud.liste.size()) {
         m_comptesDroite.assign(noeud.comptes.begin(), noeud.comptes.end());
     } else {
@@ -568,14 +618,30 @@ void Recherche<Critere>::Balayage::Balayer(const Recherche& r, const Noeud& noeu
     const double assure = SelonLargeur(ordre.emballage.largeur, [&](auto w) {
         return PremierePasse<w>(r, noeud, ordre, meilleurScore);
     });
-    if (!m_candidats.empty()) Copier(noeud, ordre);
+    // Those kept before the character's final sure score could only lose to it.
+    std::erase_if(m_candidats, [&](const Candidat& c) { return Critere::EstMeilleur(assure, c.optimiste); });
+    return assure;
+}
+
+template <class Critere>
+void Recherche<Critere>::Balayage::SecondTour(const Recherche& r, const Noeud& noeud, std::int32_t idx, Ordre trie,
+                                              double borne, double& meilleurScore, SplitCandidate& meilleur) {
+    std::erase_if(m_candidats, [&](const Candidat& c) {
+        return Critere::EstMeilleur(borne, c.optimiste) || !Critere::PeutGagner(c.optimiste, meilleurScore);
+    });
+    if (m_candidats.empty()) return;
+    Commencer(r, noeud, idx, trie);
+    const OrdreEmballe& ordre = trie.entrees;
+    const std::size_t m = ordre.size();
+    DebuterBalayage(noeud);  // the criterion may have served another node since the first half
+    Copier(noeud, ordre);
 
     // The first cuts whose order matters are read from m_mesures, each in one pass; past
     // those, one sweep with the positions serves the others.
     constexpr int lecturesMax = 2;
     int lectures = 0;
     for (const Candidat& c : m_candidats) {
-        if (Critere::EstMeilleur(assure, c.optimiste) || !Critere::PeutGagner(c.optimiste, meilleurScore)) continue;
+        if (!Critere::PeutGagner(c.optimiste, meilleurScore)) continue;
         const std::size_t g = c.fin, d = m - c.fin;
         double impureteG, impureteD;
         if (c.gauche.commun && c.droite.commun) {
@@ -597,6 +663,18 @@ void Recherche<Critere>::Balayage::Balayer(const Recherche& r, const Noeud& noeu
         meilleur.rang = m_mesures[c.debut].rang;
         if (Critere::Imbattable(meilleurScore, noeud.liste.size())) break;
     }
+}
+
+template <class Critere>
+void Recherche<Critere>::Balayage::Garder(Reprise& reprise) {
+    reprise.candidats.swap(m_candidats);
+    reprise.comptesDroite.swap(m_comptesDroite);
+}
+
+template <class Critere>
+void Recherche<Critere>::Balayage::Reprendre(Reprise& reprise) {
+    m_candidats.swap(reprise.candidats);
+    m_comptesDroite.swap(reprise.comptesDroite);
 }
 
 // The first pass, over the order's packed entries themselves: most sweeps keep no cut, and
