@@ -189,7 +189,7 @@ public:
 private:
     void Commencer(const Recherche& r, const Noeud& noeud, std::int32_t idx, const Ordre& trie);
 
-    template <unsigned W>
+    template <unsigned W, bool Regrouper>
     double PremierePasse(const Recherche& r, const Noeud& noeud, const OrdreEmballe& ordre, double meilleurScore);
     void Copier(const Noeud& noeud, const OrdreEmballe& ordre);
     void DebuterBalayage(const Noeud& noeud);
@@ -237,7 +237,6 @@ private:
     bool m_positionsPretes = false;
     std::vector<std::int32_t> m_premierG, m_debut, m_curseur, m_positions;
     std::vector<std::int32_t> m_comptesDroite;  // per local species, Droite's count at the sweep's start
-    std::int64_t m_especesDesDeuxCotes = 0;
     OrdreDeParcours m_parcours;
     std::vector<std::int32_t> m_apparition, m_ordre;
     std::vector<std::uint64_t> m_cles;
@@ -616,7 +615,8 @@ double Recherche<Critere>::Balayage::PremierTour(const Recherche& r, const Noeud
     }
     DebuterBalayage(noeud);
     const double assure = SelonLargeur(ordre.emballage.largeur, [&](auto w) {
-        return PremierePasse<w>(r, noeud, ordre, meilleurScore);
+        return r.m_regles.regrouperEspeces ? PremierePasse<w, true>(r, noeud, ordre, meilleurScore)
+                                           : PremierePasse<w, false>(r, noeud, ordre, meilleurScore);
     });
     // Those kept before the character's final sure score could only lose to it.
     std::erase_if(m_candidats, [&](const Candidat& c) { return Critere::EstMeilleur(assure, c.optimiste); });
@@ -681,7 +681,7 @@ void Recherche<Critere>::Balayage::Reprendre(Reprise& reprise) {
 // those need no other copy of their order. Returns the score that some admissible cut of
 // the character is sure of.
 template <class Critere>
-template <unsigned W>
+template <unsigned W, bool Regrouper>
 double Recherche<Critere>::Balayage::PremierePasse(const Recherche& r, const Noeud& noeud, const OrdreEmballe& ordre,
                                                    double meilleurScore) {
     using F = Format<W>;
@@ -690,7 +690,6 @@ double Recherche<Critere>::Balayage::PremierePasse(const Recherche& r, const Noe
     const std::size_t m = ordre.size();
     const unsigned bits = ordre.emballage.bitsPosition;
     const std::int32_t* const lp = noeud.lp.data();
-    const bool regrouper = r.m_regles.regrouperEspeces;
     const bool sansEcart = m_j >= r.m_regles.ecarts.size();
     m_candidats.clear();
     double assure = Critere::Depart;  // some admissible cut of the character scores at least as well
@@ -700,6 +699,8 @@ double Recherche<Critere>::Balayage::PremierePasse(const Recherche& r, const Noe
     constexpr std::size_t entreDeuxArrets = 1 << 14;
     std::size_t prochainArret = entreDeuxArrets;
     const ComptesDesCotes& comptes = m_critere.Comptes();
+    typename Critere::Deplaceur deplaceur(m_critere);
+    std::int64_t especesDesDeuxCotes = 0;  // counted only where they matter
     EntreeDOrdre x = F::Lire(entrees, 0, bits), dernier;
     for (std::size_t i = 0; i < m;) {
         const std::size_t debutGroupe = i;
@@ -707,17 +708,19 @@ double Recherche<Critere>::Balayage::PremierePasse(const Recherche& r, const Noe
         do {
             dernier = x;
             const auto l = static_cast<std::size_t>(lp[static_cast<std::size_t>(x.position)]);
-            const auto [g, d] = m_critere.Deplacer(l);
-            m_especesDesDeuxCotes += (d - 1 > 0) - (g > 0);  // on both sides before: g > 0 (d > 0 holds)
+            const auto [g, d] = deplaceur.Deplacer(l);
+            if constexpr (Regrouper)
+                especesDesDeuxCotes += (d - 1 > 0) - (g > 0);  // on both sides before: g > 0 (d > 0 holds)
             if (++i == m) break;
             x = F::Lire(entrees, i, bits);
         } while (x.rang == dernier.rang);
+        deplaceur.Ecrire();
         if (i >= prochainArret) {
             r.m_execution.VerifierArret();
             prochainArret = i + entreDeuxArrets;
         }
         if (i == m) break;  // the largest value leaves Droite empty
-        if (regrouper && m_especesDesDeuxCotes > 0) continue;
+        if (Regrouper && especesDesDeuxCotes > 0) continue;
         if (sansEcart) throw ErreurHorsLimites();
         // Three filters, the cheaper first: in any order they keep the same cuts. Most cuts
         // that the test without division keeps fail the gap test, which spares them the bound.
@@ -776,7 +779,6 @@ double Recherche<Critere>::Balayage::ValeurEnPosition(std::int32_t p) const {
 template <class Critere>
 void Recherche<Critere>::Balayage::DebuterBalayage(const Noeud& noeud) {
     m_critere.Preparer(noeud.constantes, m_comptesDroite);
-    m_especesDesDeuxCotes = 0;
 }
 
 // The second pass's sweep from its start: the counts again, and per species Droite's

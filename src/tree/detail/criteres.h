@@ -159,24 +159,20 @@ public:
         m_carres[0] = m_carres[1] = 0;
         for (std::size_t l = 0; l < comptes.size(); ++l) {
             const std::int32_t c = comptes[l];
-            m_cotes[l] = {0, c};
+            m_cotes[l] = ToutADroite(c);
             m_especes[1] += c > 0;
             m_carres[1] += static_cast<std::int64_t>(c) * c;
         }
     }
 
-    // One specimen of species l crosses to Gauche. Returns its species' counts before (g, d).
-    std::pair<std::int32_t, std::int32_t> Deplacer(std::size_t l) {
-        Paire& c = m_cotes[l];
-        const std::int32_t g = c.g++, d = c.d--;
-        m_especes[0] += g == 0;
-        m_especes[1] -= d == 1;
-        m_carres[0] += 2 * static_cast<std::int64_t>(g) + 1;  // (g + 1)^2 - g^2
-        m_carres[1] -= 2 * static_cast<std::int64_t>(d) - 1;  // d^2 - (d - 1)^2
-        return {g, d};
-    }
+    class Deplaceur;
 
-    std::int32_t Compte(Cote c, std::size_t l) const { return c == Cote::Gauche ? m_cotes[l].g : m_cotes[l].d; }
+    // One specimen of species l crosses to Gauche. Returns its species' counts before (g, d).
+    std::pair<std::int32_t, std::int32_t> Deplacer(std::size_t l);
+
+    std::int32_t Compte(Cote c, std::size_t l) const {
+        return c == Cote::Gauche ? Gauche(m_cotes[l]) : Droite(m_cotes[l]);
+    }
     std::size_t Especes(Cote c) const { return m_especes[Indice(c)]; }
     std::int64_t Carres(Cote c) const { return m_carres[Indice(c)]; }
 
@@ -193,14 +189,56 @@ public:
 private:
     static std::size_t Indice(Cote c) { return c == Cote::Gauche ? 0 : 1; }
 
-    // A species' two counts side by side: a sweep reaches species in no useful order.
-    struct Paire {
-        std::int32_t g, d;
-    };
+    // A species' two counts side by side, Gauche's in the low half: a sweep reaches species
+    // in no useful order, and one addition moves a specimen across (counts stay below 2^31).
+    using Paire = std::uint64_t;
+    static constexpr Paire UnAGauche = 1 - (Paire{1} << 32);  // +1 on Gauche, -1 on Droite
+    static Paire ToutADroite(std::int32_t d) { return static_cast<Paire>(static_cast<std::uint32_t>(d)) << 32; }
+    static std::int32_t Gauche(Paire p) { return static_cast<std::int32_t>(p & 0xFFFFFFFFu); }
+    static std::int32_t Droite(Paire p) { return static_cast<std::int32_t>(p >> 32); }
     std::vector<Paire> m_cotes;
     std::size_t m_especes[2] = {0, 0};
     std::int64_t m_carres[2] = {0, 0};
 };
+
+// Moves specimens with the per-side sums in a local object, which a sweep's loop keeps in
+// registers: as members, they would be stored again at every specimen, since the stores of
+// the counts might alias them. Ecrire puts them back before they are read.
+class ComptesDesCotes::Deplaceur {
+public:
+    explicit Deplaceur(ComptesDesCotes& c)
+        : m_c(c), m_cotes(c.m_cotes.data()), m_especes{c.m_especes[0], c.m_especes[1]}, m_carres{c.m_carres[0], c.m_carres[1]} {}
+
+    std::pair<std::int32_t, std::int32_t> Deplacer(std::size_t l) {
+        Paire& c = m_cotes[l];
+        const std::int32_t g = Gauche(c), d = Droite(c);
+        c += UnAGauche;
+        m_especes[0] += g == 0;
+        m_especes[1] -= d == 1;
+        m_carres[0] += 2 * static_cast<std::int64_t>(g) + 1;  // (g + 1)^2 - g^2
+        m_carres[1] -= 2 * static_cast<std::int64_t>(d) - 1;  // d^2 - (d - 1)^2
+        return {g, d};
+    }
+    void Ecrire() const {
+        m_c.m_especes[0] = m_especes[0];
+        m_c.m_especes[1] = m_especes[1];
+        m_c.m_carres[0] = m_carres[0];
+        m_c.m_carres[1] = m_carres[1];
+    }
+
+private:
+    ComptesDesCotes& m_c;
+    Paire* m_cotes;
+    std::size_t m_especes[2];
+    std::int64_t m_carres[2];
+};
+
+inline std::pair<std::int32_t, std::int32_t> ComptesDesCotes::Deplacer(std::size_t l) {
+    Deplaceur d(*this);
+    const auto avant = d.Deplacer(l);
+    d.Ecrire();
+    return avant;
+}
 
 // CART: the sides' Gini impurities weighted by their sizes; the lowest score wins.
 class CritereGini {
@@ -232,6 +270,11 @@ public:
     void Preparer(const Noeud&, std::span<const std::int32_t> comptes) { m_comptes.Preparer(comptes); }
 
     std::pair<std::int32_t, std::int32_t> Deplacer(std::size_t l) { return m_comptes.Deplacer(l); }
+    // ComptesDesCotes::Deplaceur for the criterion's running quantities: the counts alone.
+    class Deplaceur : public ComptesDesCotes::Deplaceur {
+    public:
+        explicit Deplaceur(CritereGini& c) : ComptesDesCotes::Deplaceur(c.m_comptes) {}
+    };
 
     const ComptesDesCotes& Comptes() const { return m_comptes; }
 
@@ -345,13 +388,8 @@ public:
         for (const std::int32_t c : comptes) m_cLnCD += m_tables.cLnC[static_cast<std::size_t>(c)];
     }
 
-    std::pair<std::int32_t, std::int32_t> Deplacer(std::size_t l) {
-        const auto [g, d] = m_comptes.Deplacer(l);
-        const auto& t = m_tables.cLnC;
-        m_cLnCG += t[static_cast<std::size_t>(g) + 1] - t[static_cast<std::size_t>(g)];
-        m_cLnCD += t[static_cast<std::size_t>(d) - 1] - t[static_cast<std::size_t>(d)];
-        return {g, d};
-    }
+    class Deplaceur;
+    std::pair<std::int32_t, std::int32_t> Deplacer(std::size_t l);
 
     const ComptesDesCotes& Comptes() const { return m_comptes; }
 
@@ -402,5 +440,37 @@ private:
     ComptesDesCotes m_comptes;
     __int128 m_cLnCG = 0, m_cLnCD = 0;  // sums of c ln c per side, fixed point
 };
+
+// ComptesDesCotes::Deplaceur for the criterion's running quantities: the counts and the
+// sums of c ln c.
+class CritereRatioDeGain::Deplaceur : public ComptesDesCotes::Deplaceur {
+public:
+    explicit Deplaceur(CritereRatioDeGain& c)
+        : ComptesDesCotes::Deplaceur(c.m_comptes), m_critere(c), m_t(c.m_tables.cLnC.data()), m_cLnCG(c.m_cLnCG), m_cLnCD(c.m_cLnCD) {}
+
+    std::pair<std::int32_t, std::int32_t> Deplacer(std::size_t l) {
+        const auto [g, d] = ComptesDesCotes::Deplaceur::Deplacer(l);
+        m_cLnCG += m_t[static_cast<std::size_t>(g) + 1] - m_t[static_cast<std::size_t>(g)];
+        m_cLnCD += m_t[static_cast<std::size_t>(d) - 1] - m_t[static_cast<std::size_t>(d)];
+        return {g, d};
+    }
+    void Ecrire() const {
+        ComptesDesCotes::Deplaceur::Ecrire();
+        m_critere.m_cLnCG = m_cLnCG;
+        m_critere.m_cLnCD = m_cLnCD;
+    }
+
+private:
+    CritereRatioDeGain& m_critere;
+    const __int128* m_t;
+    __int128 m_cLnCG, m_cLnCD;
+};
+
+inline std::pair<std::int32_t, std::int32_t> CritereRatioDeGain::Deplacer(std::size_t l) {
+    Deplaceur d(*this);
+    const auto avant = d.Deplacer(l);
+    d.Ecrire();
+    return avant;
+}
 
 }  // namespace morvane::tree::detail
