@@ -17,9 +17,11 @@ namespace {
 
 TEST(LiberationParBlocs, RendLesBlocsEntierementMorts) {
     constexpr std::size_t bloc = LiberationParBlocs::octetsParBloc;
-    std::vector<std::byte> memoire(12 * bloc, std::byte{0xFF});
-    // An array that starts and ends inside blocks.
-    std::byte* const debut = memoire.data() + bloc / 3;
+    std::vector<std::byte> memoire(13 * bloc, std::byte{0xFF});
+    // An array that starts and ends inside blocks, a third of a block into one wherever the
+    // allocator put the memory: the stretch kept alive below then lies inside one block.
+    const auto decalage = (bloc - reinterpret_cast<std::uintptr_t>(memoire.data()) % bloc) % bloc;
+    std::byte* const debut = memoire.data() + decalage + bloc / 3;
     const std::size_t taille = 10 * bloc;
     LiberationParBlocs liberation(debut, taille);
 
