@@ -192,6 +192,37 @@ TEST(ConstructionDifferentielle, TablesGenereesAvecEgalites) {
     std::printf("%d arbres avec un test, %d erreurs sur %d tables\n", arbres, erreurs, 2 * nombreDeTables);
 }
 
+// Tables of more characters than a word has bits, where a node counts a character's known
+// values from its order rather than from what each specimen lacks: the generated cases,
+// their columns repeated up to 66 or more.
+TEST(ConstructionDifferentielle, PlusDeSoixanteQuatreCaracteres) {
+    constexpr std::size_t largeur = 66;
+    int ecarts = 0;
+    for (int graine = 1; graine <= nombreDeTables / 40; ++graine) {
+        const CasGenere c = Generer(static_cast<std::uint32_t>(graine));
+        const ListeSpecimens l = dataset::Liste(c.table);
+        std::size_t colonnes = 1;
+        for (const TSpecimen* s : l) colonnes = std::max(colonnes, s->caracteres.size());
+        const std::size_t copies = (largeur + colonnes - 1) / colonnes;
+        CasGenere large;
+        for (const TSpecimen* s : l) {
+            std::vector<double> valeurs;
+            for (std::size_t k = 0; k < copies; ++k) valeurs.insert(valeurs.end(), s->caracteres.begin(), s->caracteres.end());
+            large.table.Ajouter(std::string(s->espece), valeurs, s->id);
+        }
+        for (std::size_t k = 0; k < copies; ++k) large.ecarts.insert(large.ecarts.end(), c.ecarts.begin(), c.ecarts.end());
+        for (std::size_t j = 0; j < copies * colonnes; ++j) large.caracteres.push_back(static_cast<std::int32_t>(j));
+        large.nombreNoms = copies * colonnes;
+        large.ProfMax = c.ProfMax;
+        large.regrouper = c.regrouper;
+        const Comparaison r = Comparer(large, graine % 4 == 0 ? essai::TousLesFils() : OptionsConstruction{});
+        if (!r.ecart.empty()) {
+            ADD_FAILURE() << "graine " << graine << " : " << r.ecart;
+            if (++ecarts >= 5) break;
+        }
+    }
+}
+
 // Values at the largest finite double, where a side's bound is -1 as for no value at all:
 // the generated cases with some values moved there, and the tables where that bound alone
 // decides (a side whose values are all the largest double, or all its negative).

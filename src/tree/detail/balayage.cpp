@@ -119,6 +119,9 @@ struct Recherche<Critere>::Noeud {
     std::vector<std::int32_t> lp;           // position in the node -> local species
     std::vector<std::uint32_t> hashLocal;   // local species -> its hash
     std::vector<std::int32_t> comptes;      // local species -> its specimens in the node
+    // At c * k + l: the node's specimens of local species l without an entry in order c;
+    // empty when the orders are too many to say.
+    std::vector<std::int32_t> manquants;
     typename Critere::Noeud constantes;
 };
 
@@ -295,6 +298,11 @@ Tris Recherche<Critere>::TrierRacine(const Liste& racine) {
     m_liberations.resize(caracteres.size());
     m_admis.assign(caracteres.size(), {});
     std::vector<OrdreEmballe> ordres(caracteres.size());
+    // Which orders each specimen is missing from, noted as they are read: a node then
+    // counts the species of a character's known values from its few unknown ones.
+    constexpr std::size_t bitsDeManque = 64;
+    const bool noterManques = caracteres.size() <= bitsDeManque;
+    m_sansValeur.assign(noterManques ? specimens.size() : 0, 0);
     // One character at a time, its specimens cut into stretches shared by the threads: the
     // working room of the sort, twice the character's keys, is then taken once, not once
     // per thread, when it is the build's peak.
@@ -330,7 +338,10 @@ Tris Recherche<Critere>::TrierRacine(const Liste& racine) {
             for (std::size_t q = debutDe(p); q < debutDe(p + 1); ++q) {
                 const auto i = static_cast<std::size_t>(racine[q]);
                 const dataset::Valeurs v = specimens[i]->caracteres;
-                if (j < v.size() && v[j] != Inconnu) cles[k++] = {dataset::CleOrdonnee(v[j]), m_place[i]};
+                if (j < v.size() && v[j] != Inconnu)
+                    cles[k++] = {dataset::CleOrdonnee(v[j]), m_place[i]};
+                else if (noterManques)
+                    m_sansValeur[i] |= std::uint64_t{1} << c;
             }
             avant[p + 1] = k - debutDe(p);
         });
@@ -456,6 +467,15 @@ void Recherche<Critere>::Chercher(const Liste& noeud, double impurete, const Tri
     etat.comptes.assign(etat.k, 0);
     for (const std::int32_t l : etat.lp) ++etat.comptes[static_cast<std::size_t>(l)];
     atelier.Oublier();
+    if (!m_sansValeur.empty()) {
+        etat.manquants.assign(tris.parCaractere.size() * etat.k, 0);
+        for (std::size_t p = 0; p < n; ++p) {
+            for (std::uint64_t sans = m_sansValeur[static_cast<std::size_t>(noeud[p])]; sans != 0; sans &= sans - 1) {
+                const auto c = static_cast<std::size_t>(std::countr_zero(sans));
+                ++etat.manquants[c * etat.k + static_cast<std::size_t>(etat.lp[p])];
+            }
+        }
+    }
 
     // The node's fewest values, read from its records only when a character lies past the
     // table's fewest: a record a specimen, scattered over the table.
@@ -470,7 +490,7 @@ void Recherche<Critere>::Chercher(const Liste& noeud, double impurete, const Tri
     const auto ordre = [&](std::int32_t idx) -> Ordre {
         if (idx < 0 || static_cast<std::size_t>(idx) >= tailleMin) throw ErreurHorsLimites();
         const auto c = static_cast<std::size_t>(m_colonne[static_cast<std::size_t>(idx)]);
-        return {tris.parCaractere[c], &m_admis[c]};
+        return {tris.parCaractere[c], &m_admis[c], c};
     };
 
     if (!m_execution.Partager(n) || caracteres.size() < 2) {
@@ -600,6 +620,10 @@ double Recherche<Critere>::Balayage::PremierTour(const Recherche& r, const Noeud
     if (m < 2 || !(ordre[0].rang < ordre[m - 1].rang)) return Critere::Depart;  // one value: never a cut
     if (m == noeud.liste.size()) {
         m_comptesDroite.assign(noeud.comptes.begin(), noeud.comptes.end());
+    } else if (!noeud.manquants.empty()) {
+        const std::int32_t* const manquants = noeud.manquants.data() + trie.colonne * noeud.k;
+        m_comptesDroite.resize(noeud.k);
+        for (std::size_t l = 0; l < noeud.k; ++l) m_comptesDroite[l] = noeud.comptes[l] - manquants[l];
     } else {
         m_comptesDroite.assign(noeud.k, 0);
         const std::int32_t* const lp = noeud.lp.data();

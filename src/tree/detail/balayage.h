@@ -96,6 +96,7 @@ public:
     struct Ordre {
         OrdreEmballe entrees;
         const RangsAdmis* admis;
+        std::size_t colonne;  // its place among the presorted orders
     };
     // The node being searched, shared read-only by the sweeps of its characters.
     struct Noeud;
@@ -110,6 +111,8 @@ private:
     typename Critere::Tables m_tables;
     std::size_t m_tailleMin;  // the fewest values of a specimen of the table
     std::vector<std::int32_t> m_colonne;  // character -> its presorted order, or -1
+    // Per specimen, bit c: no entry in presorted order c; empty past 64 orders.
+    std::vector<std::uint64_t> m_sansValeur;
     std::vector<std::unique_ptr<std::byte[]>> m_ordres;  // the whole list's presorted orders, split in place
     std::vector<LiberationParBlocs> m_liberations;        // per order
     std::vector<RangsAdmis> m_admis;                     // per order
