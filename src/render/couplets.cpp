@@ -4,6 +4,7 @@
 #include "render/couplets.h"
 
 #include <oneapi/tbb/enumerable_thread_specific.h>
+#include <oneapi/tbb/parallel_for.h>
 #include <oneapi/tbb/task_arena.h>
 #include <oneapi/tbb/task_group.h>
 
@@ -87,9 +88,38 @@ bool IdsDistincts(const ListeSpecimens& specimens) {
     return std::adjacent_find(ids.begin(), ids.end()) == ids.end();
 }
 
+constexpr double plusGrand = std::numeric_limits<double>::max();
+
+// A node's specimens sorted to the sides of its test, each side in their order, with its
+// extremes as tree::BorneMin and tree::BorneMax find them: the first of equal values (0
+// and -0) is kept.
+struct Parts {
+    ListeSpecimens gauche, droite, autres;
+    double minG = plusGrand, maxG = -plusGrand, minD = plusGrand, maxD = -plusGrand;
+
+    // Empty, its lists keeping their room.
+    void Vider() {
+        gauche.clear();
+        droite.clear();
+        autres.clear();
+        minG = minD = plusGrand;
+        maxG = maxD = -plusGrand;
+    }
+    // The parts of the specimens that follow.
+    void Ajouter(const Parts& p) {
+        gauche.insert(gauche.end(), p.gauche.begin(), p.gauche.end());
+        droite.insert(droite.end(), p.droite.begin(), p.droite.end());
+        autres.insert(autres.end(), p.autres.begin(), p.autres.end());
+        if (p.minG < minG) minG = p.minG;
+        if (p.maxG > maxG) maxG = p.maxG;
+        if (p.minD < minD) minD = p.minD;
+        if (p.maxD > maxD) maxD = p.maxD;
+    }
+};
+
 // What a thread keeps from node to node.
 struct Brouillon {
-    ListeSpecimens droite, autres;
+    Parts parts;
     detail::RechercheEquivalents recherche;
 };
 
@@ -161,7 +191,8 @@ private:
             Couplet& k = m_couplets[static_cast<std::size_t>(t.position)];
             std::size_t gauche = 0, droite = 0;
             try {
-                std::tie(gauche, droite) = Traiter(k, std::span(m_specimens).subspan(t.debut, t.taille), b);
+                std::tie(gauche, droite) =
+                    Traiter(k, std::span(m_specimens).subspan(t.debut, t.taille), b, partage != nullptr);
             } catch (...) {
                 if (partage == nullptr) throw;
                 const std::lock_guard verrou(partage->verrou);
@@ -176,19 +207,13 @@ private:
         }
     }
 
-    // Works out couplet k from its node's specimens, which it reorders as left, right,
-    // then unknown on the tested character, each part in its former order (all that the
-    // ranges and the equivalents depend on). Returns the sizes of the first two parts.
-    std::pair<std::size_t, std::size_t> Traiter(Couplet& k, std::span<const TSpecimen*> specimens, Brouillon& b) const {
-        constexpr double plusGrand = std::numeric_limits<double>::max();
+
+    // Reads specimens[debut, fin) into p, whose lists are appended to.
+    void Repartir(const Couplet& k, std::span<const TSpecimen*> specimens, std::size_t debut, std::size_t fin,
+                  Parts& p) const {
         const std::int32_t c = k.caractere;
         const double seuil = k.seuil;
-        b.droite.clear();
-        b.autres.clear();
-        std::size_t gauche = 0;
-        // The extremes as tree::BorneMin and tree::BorneMax find them.
-        double minG = plusGrand, maxG = -plusGrand, minD = plusGrand, maxD = -plusGrand;
-        for (std::size_t i = 0; i < specimens.size(); ++i) {
+        for (std::size_t i = debut; i < fin; ++i) {
             const TSpecimen* s = specimens[i];
             // dataset::Valeur, inline: this loop reads every specimen at every depth.
             if (c < 0 || static_cast<std::size_t>(c) >= s->caracteres.size()) throw ErreurHorsLimites();
@@ -197,20 +222,48 @@ private:
             if (m_equivalents && detail::ManqueUneValeur(s->caracteres.size(), m_mesures.size(), c))
                 throw ErreurHorsLimites();
             if (v == Inconnu) {
-                b.autres.push_back(s);
+                p.autres.push_back(s);
             } else if (v <= seuil) {
-                specimens[gauche++] = s;
-                if (v < minG) minG = v;
-                if (v > maxG) maxG = v;
+                p.gauche.push_back(s);
+                if (v < p.minG) p.minG = v;
+                if (v > p.maxG) p.maxG = v;
             } else {
-                b.droite.push_back(s);
-                if (v < minD) minD = v;
-                if (v > maxD) maxD = v;
+                p.droite.push_back(s);
+                if (v < p.minD) p.minD = v;
+                if (v > p.maxD) p.maxD = v;
             }
         }
-        const std::size_t droite = b.droite.size();
-        std::copy(b.droite.begin(), b.droite.end(), specimens.begin() + static_cast<std::ptrdiff_t>(gauche));
-        std::copy(b.autres.begin(), b.autres.end(), specimens.begin() + static_cast<std::ptrdiff_t>(gauche + droite));
+    }
+
+    // Works out couplet k from its node's specimens, which it reorders as left, right,
+    // then unknown on the tested character, each part in its former order (all that the
+    // ranges and the equivalents depend on). Returns the sizes of the first two parts.
+    // `partager`: a large node's specimens are read by the threads, stretch by stretch; the
+    // top of a tree is often a long chain of large nodes, one after the other.
+    std::pair<std::size_t, std::size_t> Traiter(Couplet& k, std::span<const TSpecimen*> specimens, Brouillon& b,
+                                                bool partager) const {
+        const std::int32_t c = k.caractere;
+        Parts& p = b.parts;
+        p.Vider();
+        // Stretches of at least a task's specimens.
+        if (partager && specimens.size() >= 2 * m_parTache) {
+            std::vector<Parts> parts(specimens.size() / m_parTache);
+            const auto debutDe = [&](std::size_t q) { return specimens.size() * q / parts.size(); };
+            // Isolated: a thread waiting here takes no other node, which would reuse its Brouillon.
+            oneapi::tbb::this_task_arena::isolate([&] {
+                oneapi::tbb::parallel_for(std::size_t{0}, parts.size(), [&](std::size_t q) {
+                    Repartir(k, specimens, debutDe(q), debutDe(q + 1), parts[q]);
+                });
+            });
+            for (const Parts& q : parts) p.Ajouter(q);
+        } else {
+            Repartir(k, specimens, 0, specimens.size(), p);
+        }
+        const std::size_t gauche = p.gauche.size(), droite = p.droite.size();
+        std::copy(p.gauche.begin(), p.gauche.end(), specimens.begin());
+        std::copy(p.droite.begin(), p.droite.end(), specimens.begin() + static_cast<std::ptrdiff_t>(gauche));
+        std::copy(p.autres.begin(), p.autres.end(), specimens.begin() + static_cast<std::ptrdiff_t>(gauche + droite));
+        const double minG = p.minG, maxG = p.maxG, minD = p.minD, maxD = p.maxD;
         if (m_equivalents && gauche > 0 && droite > 0)
             b.recherche.ParParts(specimens.first(gauche), specimens.subspan(gauche, droite),
                                  specimens.subspan(gauche + droite), m_mesures.size(), c, k.equivalents);
