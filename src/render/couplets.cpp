@@ -105,11 +105,8 @@ struct Parts {
         minG = minD = plusGrand;
         maxG = maxD = -plusGrand;
     }
-    // The parts of the specimens that follow.
-    void Ajouter(const Parts& p) {
-        gauche.insert(gauche.end(), p.gauche.begin(), p.gauche.end());
-        droite.insert(droite.end(), p.droite.begin(), p.droite.end());
-        autres.insert(autres.end(), p.autres.begin(), p.autres.end());
+    // The extremes with those of the specimens that follow.
+    void Etendre(const Parts& p) {
         if (p.minG < minG) minG = p.minG;
         if (p.maxG > maxG) maxG = p.maxG;
         if (p.minD < minD) minD = p.minD;
@@ -243,27 +240,40 @@ private:
     std::pair<std::size_t, std::size_t> Traiter(Couplet& k, std::span<const TSpecimen*> specimens, Brouillon& b,
                                                 bool partager) const {
         const std::int32_t c = k.caractere;
-        Parts& p = b.parts;
-        p.Vider();
+        std::vector<Parts> stretches;
+        std::span<const Parts> lues;
         // Stretches of at least a task's specimens.
         if (partager && specimens.size() >= 2 * m_parTache) {
-            std::vector<Parts> parts(specimens.size() / m_parTache);
-            const auto debutDe = [&](std::size_t q) { return specimens.size() * q / parts.size(); };
+            stretches.resize(specimens.size() / m_parTache);
+            const auto debutDe = [&](std::size_t q) { return specimens.size() * q / stretches.size(); };
             // Isolated: a thread waiting here takes no other node, which would reuse its Brouillon.
             oneapi::tbb::this_task_arena::isolate([&] {
-                oneapi::tbb::parallel_for(std::size_t{0}, parts.size(), [&](std::size_t q) {
-                    Repartir(k, specimens, debutDe(q), debutDe(q + 1), parts[q]);
+                oneapi::tbb::parallel_for(std::size_t{0}, stretches.size(), [&](std::size_t q) {
+                    Repartir(k, specimens, debutDe(q), debutDe(q + 1), stretches[q]);
                 });
             });
-            for (const Parts& q : parts) p.Ajouter(q);
+            lues = stretches;
         } else {
-            Repartir(k, specimens, 0, specimens.size(), p);
+            b.parts.Vider();
+            Repartir(k, specimens, 0, specimens.size(), b.parts);
+            lues = std::span(&b.parts, 1);
         }
-        const std::size_t gauche = p.gauche.size(), droite = p.droite.size();
-        std::copy(p.gauche.begin(), p.gauche.end(), specimens.begin());
-        std::copy(p.droite.begin(), p.droite.end(), specimens.begin() + static_cast<std::ptrdiff_t>(gauche));
-        std::copy(p.autres.begin(), p.autres.end(), specimens.begin() + static_cast<std::ptrdiff_t>(gauche + droite));
-        const double minG = p.minG, maxG = p.maxG, minD = p.minD, maxD = p.maxD;
+        // Written back part after part, the stretches' lists in order.
+        Parts extremes;
+        std::size_t gauche = 0, droite = 0;
+        for (const Parts& q : lues) {
+            extremes.Etendre(q);
+            gauche += q.gauche.size();
+            droite += q.droite.size();
+        }
+        auto g = specimens.begin();
+        auto d = g + static_cast<std::ptrdiff_t>(gauche), a = d + static_cast<std::ptrdiff_t>(droite);
+        for (const Parts& q : lues) {
+            g = std::copy(q.gauche.begin(), q.gauche.end(), g);
+            d = std::copy(q.droite.begin(), q.droite.end(), d);
+            a = std::copy(q.autres.begin(), q.autres.end(), a);
+        }
+        const double minG = extremes.minG, maxG = extremes.maxG, minD = extremes.minD, maxD = extremes.maxD;
         if (m_equivalents && gauche > 0 && droite > 0)
             b.recherche.ParParts(specimens.first(gauche), specimens.subspan(gauche, droite),
                                  specimens.subspan(gauche + droite), m_mesures.size(), c, k.equivalents);
