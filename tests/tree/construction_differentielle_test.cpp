@@ -207,10 +207,12 @@ TEST(ConstructionDifferentielle, PlusDeSoixanteQuatreCaracteres) {
         CasGenere large;
         for (const TSpecimen* s : l) {
             std::vector<double> valeurs;
-            for (std::size_t k = 0; k < copies; ++k) valeurs.insert(valeurs.end(), s->caracteres.begin(), s->caracteres.end());
+            for (std::size_t k = 0; k < copies; ++k)
+                valeurs.insert(valeurs.end(), s->caracteres.begin(), s->caracteres.end());
             large.table.Ajouter(std::string(s->espece), valeurs, s->id);
         }
-        for (std::size_t k = 0; k < copies; ++k) large.ecarts.insert(large.ecarts.end(), c.ecarts.begin(), c.ecarts.end());
+        for (std::size_t k = 0; k < copies; ++k)
+            large.ecarts.insert(large.ecarts.end(), c.ecarts.begin(), c.ecarts.end());
         for (std::size_t j = 0; j < copies * colonnes; ++j) large.caracteres.push_back(static_cast<std::int32_t>(j));
         large.nombreNoms = copies * colonnes;
         large.ProfMax = c.ProfMax;

@@ -147,7 +147,7 @@ public:
     // cuts that may be the first best; it returns the score that some admissible cut of the
     // character is sure of. The second scores exactly, in order, those whose optimistic bound
     // reaches `borne`, a score that some admissible cut of the node is sure of: the others
-    // score below that cut, so none of them is the node's first best.
+    // score worse than that cut, so none of them is the node's first best.
     double PremierTour(const Recherche& r, const Noeud& noeud, std::int32_t idx, Ordre trie, double meilleurScore);
     void SecondTour(const Recherche& r, const Noeud& noeud, std::int32_t idx, Ordre trie, double borne,
                     double& meilleurScore, SplitCandidate& meilleur);

@@ -207,7 +207,10 @@ private:
 class ComptesDesCotes::Deplaceur {
 public:
     explicit Deplaceur(ComptesDesCotes& c)
-        : m_c(c), m_cotes(c.m_cotes.data()), m_especes{c.m_especes[0], c.m_especes[1]}, m_carres{c.m_carres[0], c.m_carres[1]} {}
+        : m_c(c),
+          m_cotes(c.m_cotes.data()),
+          m_especes{c.m_especes[0], c.m_especes[1]},
+          m_carres{c.m_carres[0], c.m_carres[1]} {}
 
     std::pair<std::int32_t, std::int32_t> Deplacer(std::size_t l) {
         Paire& c = m_cotes[l];
@@ -446,7 +449,11 @@ private:
 class CritereRatioDeGain::Deplaceur : public ComptesDesCotes::Deplaceur {
 public:
     explicit Deplaceur(CritereRatioDeGain& c)
-        : ComptesDesCotes::Deplaceur(c.m_comptes), m_critere(c), m_t(c.m_tables.cLnC.data()), m_cLnCG(c.m_cLnCG), m_cLnCD(c.m_cLnCD) {}
+        : ComptesDesCotes::Deplaceur(c.m_comptes),
+          m_critere(c),
+          m_t(c.m_tables.cLnC.data()),
+          m_cLnCG(c.m_cLnCG),
+          m_cLnCD(c.m_cLnCD) {}
 
     std::pair<std::int32_t, std::int32_t> Deplacer(std::size_t l) {
         const auto [g, d] = ComptesDesCotes::Deplaceur::Deplacer(l);
