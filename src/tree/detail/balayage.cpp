@@ -385,6 +385,8 @@ Tris Recherche<Critere>::TrierRacine(const Liste& racine) {
             if (nouvelle(k)) cles[d++].cle = cles[k].cle;
         m_admis[c] = AdmettreRangs(distinctes, valeur, m_regles.ecarts[j]);
     }
+    // A table without an unknown value leaves every order whole: no node has anything to count.
+    if (std::ranges::none_of(m_sansValeur, [](std::uint64_t sans) { return sans != 0; })) m_sansValeur.clear();
     Tris tris;
     tris.parCaractere = std::move(ordres);
     return tris;
