@@ -12,6 +12,11 @@
 #include <emmintrin.h>
 #endif
 
+#include <oneapi/tbb/blocked_range.h>
+#include <oneapi/tbb/parallel_for.h>
+#include <oneapi/tbb/partitioner.h>
+#include <oneapi/tbb/task_arena.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -19,6 +24,7 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <stdexcept>
 #include <string_view>
 #include <unordered_map>
 
@@ -210,6 +216,14 @@ public:
 
     void GarderChamps() { m_ds.temp.assign(m_champs.begin(), m_champs.end()); }
 
+    // Writes the records to [debut, fin), a stretch of records already in place, rather than
+    // appending them to its table, which keeps their labels and values all the same.
+    void EcrireDans(TSpecimen* debut, TSpecimen* fin) {
+        m_sortie = debut;
+        m_finSortie = fin;
+    }
+    bool SortiePleine() const { return m_sortie == m_finSortie; }
+
     void Ajouter(std::string_view ligne, std::int32_t id) {
         const char* const debut = ligne.data();
         const char* const e = debut + ligne.size();
@@ -246,11 +260,39 @@ public:
         const std::size_t k = m_valeurs.size();
         double* const valeurs = m_ds.specimens.Place(k);
         std::copy(m_valeurs.begin(), m_valeurs.end(), valeurs);
-        m_ds.specimens.AjouterRecord(TSpecimen{m_etiquette, Valeurs(valeurs, k), id});
+        Enregistrer(TSpecimen{m_etiquette, Valeurs(valeurs, k), id});
+    }
+
+    // Takes in the species of lines read after this reader's, by another reader on a table
+    // of its own: those met here keep their entry and widen its ranges, the others follow
+    // in the order the other met them, as if one reader had read all the lines.
+    void Joindre(const Lecteur& autre) {
+        const Dataset& source = autre.m_ds;
+        for (std::size_t e = 0; e < source.SpeciesList.size(); ++e) {
+            const std::string& label = source.SpeciesList[e];
+            const auto [it, nouvelle] =
+                m_indexEspece.try_emplace(text::CleSansCasse(label, m_regional), m_ds.SpeciesList.size());
+            if (nouvelle) {
+                m_ds.SpeciesList.push_back(label);
+                m_ds.min_.push_back(source.min_[e]);
+                m_ds.max_.push_back(source.max_[e]);
+                continue;
+            }
+            // Of equal values, the first read stays, as Etendre keeps it (0 before -0).
+            Elargir(m_ds.min_[it->second], source.min_[e], infini, [](double v, double m) { return v < m; });
+            Elargir(m_ds.max_[it->second], source.max_[e], -infini, [](double v, double m) { return v > m; });
+        }
     }
 
 private:
     static constexpr double infini = std::numeric_limits<double>::infinity();
+
+    template <class Passe>
+    static void Elargir(std::vector<double>& ligne, const std::vector<double>& suite, double vide, Passe&& passe) {
+        if (suite.size() > ligne.size()) ligne.resize(suite.size(), vide);
+        for (std::size_t j = 0; j < suite.size(); ++j)
+            if (passe(suite[j], ligne[j])) ligne[j] = suite[j];
+    }
 
     void AjouterChamps(std::string_view ligne, std::int32_t id) {
         DecouperLigneCSV(ligne, m_champs, m_stockage);
@@ -262,7 +304,13 @@ private:
             valeurs[j] = Inconnu;
             Cellule(m_champs[j + 2], j, valeurs[j]);
         }
-        m_ds.specimens.AjouterRecord(TSpecimen{m_etiquette, Valeurs(valeurs, k), id});
+        Enregistrer(TSpecimen{m_etiquette, Valeurs(valeurs, k), id});
+    }
+
+    void Enregistrer(const TSpecimen& s) {
+        if (m_finSortie == nullptr) return m_ds.specimens.AjouterRecord(s);
+        if (m_sortie == m_finSortie) throw std::length_error("plus de lignes que comptées");
+        *m_sortie++ = s;
     }
 
     // The label of two trimmed fields becomes the current species.
@@ -334,11 +382,101 @@ private:
     std::unordered_map<std::string_view, std::size_t> m_indexExact;   // label as written (kept by the table)
     std::string_view m_etiquette;   // the label of the line before, kept by the table
     std::int64_t m_precedente = -1;  // its entry of SpeciesList
+    TSpecimen* m_sortie = nullptr;     // see EcrireDans
+    TSpecimen* m_finSortie = nullptr;
 };
 
+// Below this many bytes of lines per thread, the lines are read on one.
+constexpr std::size_t OctetsParPartieMin = std::size_t{4} << 20;
+
+// The data lines cut into at most `parties` stretches of whole lines, about even.
+std::vector<std::string_view> couperEnParties(std::string_view donnees, std::size_t parties) {
+    std::vector<std::string_view> morceaux;
+    std::size_t debut = 0;
+    for (std::size_t p = 1; p < parties && debut < donnees.size(); ++p) {
+        // A line feed always ends a line, whatever comes before it.
+        const std::size_t cible = std::max(debut, donnees.size() / parties * p);
+        const std::size_t lf = donnees.find('\n', cible);
+        if (lf == std::string_view::npos || lf + 1 >= donnees.size()) break;
+        morceaux.push_back(donnees.substr(debut, lf + 1 - debut));
+        debut = lf + 1;
+    }
+    morceaux.push_back(donnees.substr(debut));
+    return morceaux;
+}
+
+// The lines that ligneSuivante finds in a text.
+std::size_t compterLignes(std::string_view texte) {
+    if (texte.empty()) return 0;
+    const char derniere = texte.back();
+    return static_cast<std::size_t>(estimer(texte).lignes) - (derniere == '\n' || derniere == '\r');
+}
+
+// Reads the data lines in stretches at once, each with a reader of its own that writes its
+// records in their place in the table, then joins the readers' species and values in file
+// order; returns how many stretches. 0, with the dataset as it was before, when the lines
+// were not cut or when a stretch failed: read on one thread, they then fail with the message
+// and the table of the first bad line.
+std::size_t importerEnParties(Dataset& ds, const text::Regional& regional, ResultatImport& resultat,
+                              std::string_view donnees, std::size_t parties) {
+    const std::vector<std::string_view> morceaux = couperEnParties(donnees, parties);
+    if (morceaux.size() < 2) return 0;
+    struct Partie {
+        Dataset ds;  // the stretch's labels and values, until joined
+        ResultatImport resultat;
+        std::optional<Lecteur> lecteur;
+        std::size_t debut = 0, lignes = 0;  // its records' place in the table
+        bool echec = false;
+    };
+    std::vector<Partie> p(morceaux.size());
+    oneapi::tbb::parallel_for(std::size_t{0}, morceaux.size(),
+                              [&](std::size_t k) { p[k].lignes = compterLignes(morceaux[k]); });
+    for (std::size_t k = 1; k < p.size(); ++k) p[k].debut = p[k - 1].debut + p[k - 1].lignes;
+    const std::size_t total = p.back().debut + p.back().lignes;
+    if (total > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max() - 2)) return 0;
+    ds.specimens.AjouterRecords(total);
+    oneapi::tbb::parallel_for(
+        oneapi::tbb::blocked_range<std::size_t>(0, morceaux.size(), 1),
+        [&](const oneapi::tbb::blocked_range<std::size_t>& r) {
+            for (std::size_t k = r.begin(); k < r.end(); ++k) {
+                Partie& partie = p[k];
+                try {
+                    partie.ds.mesures = ds.mesures;
+                    partie.lecteur.emplace(partie.ds, regional, partie.resultat);
+                    TSpecimen* const sortie = &ds.specimens[partie.debut];
+                    partie.lecteur->EcrireDans(sortie, sortie + partie.lignes);
+                    auto id = static_cast<std::int32_t>(2 + partie.debut);
+                    std::size_t position = 0;
+                    std::string_view ligne;
+                    for (; ligneSuivante(morceaux[k], position, ligne); ++id) partie.lecteur->Ajouter(ligne, id);
+                    partie.echec = !partie.lecteur->SortiePleine();
+                } catch (...) {
+                    partie.echec = true;
+                }
+            }
+        },
+        oneapi::tbb::simple_partitioner());
+    if (std::ranges::any_of(p, [](const Partie& partie) { return partie.echec; })) {
+        p.clear();
+        ds.specimens.clear();
+        return 0;
+    }
+    // The first stretch's species as they are, then each later one's joined in turn.
+    Lecteur lecteur(ds, regional, resultat);
+    for (Partie& partie : p) {
+        lecteur.Joindre(*partie.lecteur);
+        ds.specimens.Adopter(std::move(partie.ds.specimens), partie.debut, partie.debut + partie.lignes);
+        resultat.cellulesRenseignees += partie.resultat.cellulesRenseignees;
+        resultat.cellulesNonNumeriques += partie.resultat.cellulesNonNumeriques;
+    }
+    return p.size();
+}
+
 // `lignes`: at least the number of lines of the text, so that records are reserved
-// once and never moved.
-ResultatImport importerTexte(Dataset& ds, const text::Regional& regional, std::uint64_t lignes) {
+// once and never moved. `parties`: the most stretches of lines read at once; `lues`, when
+// given, takes how many were.
+ResultatImport importerTexte(Dataset& ds, const text::Regional& regional, std::uint64_t lignes,
+                             std::size_t parties, std::size_t* lues) {
     ResultatImport resultat;
     const std::string_view texte = ds.csv;
     std::size_t position = 0;
@@ -356,9 +494,13 @@ ResultatImport importerTexte(Dataset& ds, const text::Regional& regional, std::u
     }
     for (std::size_t k = 2; k < ds.Columns.size(); ++k) ds.mesures.emplace_back(text::Trim(ds.Columns[k]));
 
+    ds.specimens.reserve(static_cast<std::size_t>(lignes - 1));
+    const std::size_t enParties = importerEnParties(ds, regional, resultat, texte.substr(position), parties);
+    if (lues != nullptr) *lues = std::max<std::size_t>(enParties, 1);
+    if (enParties > 0) return resultat;
+    ds.specimens.reserve(static_cast<std::size_t>(lignes - 1));
     Lecteur lecteur(ds, regional, resultat);
     try {
-        ds.specimens.reserve(static_cast<std::size_t>(lignes - 1));
         for (std::int32_t id = 2; ligneSuivante(texte, position, ligne); ++id) lecteur.Ajouter(ligne, id);
     } catch (...) {
         // A bad data line stops the import before the ranges are built; its fields
@@ -371,8 +513,15 @@ ResultatImport importerTexte(Dataset& ds, const text::Regional& regional, std::u
     return resultat;
 }
 
+// As many stretches as threads, none smaller than OctetsParPartieMin.
+std::size_t partiesPour(std::size_t octets) {
+    const auto fils = static_cast<std::size_t>(std::max(1, oneapi::tbb::this_task_arena::max_concurrency()));
+    return std::clamp<std::size_t>(octets / OctetsParPartieMin, 1, fils);
+}
+
 // Reads the text put in ds.csv, then lets it go.
-ResultatImport importerLignes(Dataset& ds, const text::Regional& regional, std::uint64_t lignes) {
+ResultatImport importerLignes(Dataset& ds, const text::Regional& regional, std::uint64_t lignes,
+                              std::optional<std::size_t> parties = std::nullopt, std::size_t* lues = nullptr) {
     struct Liberation {
         Dataset& ds;
         // A first line without a field is told from an empty file by the text.
@@ -380,7 +529,7 @@ ResultatImport importerLignes(Dataset& ds, const text::Regional& regional, std::
             if (!ds.Columns.empty()) liberer(ds.csv);
         }
     } liberation{ds};
-    return importerTexte(ds, regional, lignes);
+    return importerTexte(ds, regional, lignes, parties ? *parties : partiesPour(ds.csv.size()), lues);
 }
 
 }  // namespace
@@ -393,6 +542,18 @@ ResultatImport ImporterOctets(Dataset& ds, std::string_view octets, const text::
     ds.csv = text::DecoderFichierTexte(octets);
     return importerLignes(ds, regional, lignes);
 }
+
+namespace detail {
+
+ResultatImport ImporterOctetsEnParties(Dataset& ds, std::string_view octets, const text::Regional& regional,
+                                       std::size_t parties, std::size_t* lues) {
+    vider(ds);
+    const std::uint64_t lignes = verifierMemoire(octets, "");
+    ds.csv = text::DecoderFichierTexte(octets);
+    return importerLignes(ds, regional, lignes, std::max<std::size_t>(parties, 1), lues);
+}
+
+}  // namespace detail
 
 ResultatImport ProcessCSVFile(Dataset& ds, const std::string& InputFileName, const text::Regional& regional) {
     vider(ds);

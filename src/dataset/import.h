@@ -41,6 +41,15 @@ ResultatImport ImporterOctets(Dataset& ds, std::string_view octets, const text::
 // The same from standard input, whatever it is (a pipe too), with the same limits.
 ResultatImport ImporterEntreeStandard(Dataset& ds, const text::Regional& regional);
 
+namespace detail {
+// ImporterOctets with the data lines read in at most `parties` stretches at once (a large
+// table's lines are read so): the dataset, the result and the errors do not depend on it.
+// `lues`, when given, takes how many stretches were read at once (1: the lines were read
+// on one thread, as they are again when a stretch fails).
+ResultatImport ImporterOctetsEnParties(Dataset& ds, std::string_view octets, const text::Regional& regional,
+                                       std::size_t parties, std::size_t* lues = nullptr);
+}  // namespace detail
+
 // The memory, in bytes, that the import of these bytes takes at its peak: checked
 // against the memory available before the table commits any.
 std::uint64_t MemoireImport(std::string_view octets);

@@ -57,6 +57,23 @@ void TableSpecimens::RemplacerValeurs(std::size_t i, std::span<const double> val
     m_specimens[i].caracteres = Valeurs(place, valeurs.size());
 }
 
+void TableSpecimens::Adopter(TableSpecimens&& autre, std::size_t debut, std::size_t fin) {
+    if (&autre == this) return;
+    // Records of one label come in runs: its copy here is looked up once per run.
+    std::string_view source, copie;
+    for (std::size_t i = debut; i < fin; ++i) {
+        std::string_view& espece = m_specimens[i].espece;
+        if (espece.data() != source.data() || espece.size() != source.size()) {
+            source = espece;
+            copie = Etiquette(espece);
+        }
+        espece = copie;
+    }
+    // Blocks are only owned here: the free end of this table's last one stays where it is.
+    for (std::unique_ptr<double[]>& bloc : autre.m_blocs) m_blocs.push_back(std::move(bloc));
+    autre.clear();
+}
+
 void TableSpecimens::clear() { *this = TableSpecimens(); }
 
 }  // namespace morvane::dataset

@@ -57,6 +57,12 @@ public:
     double* Place(std::size_t n);
     void AjouterRecord(const TSpecimen& s) { m_specimens.push_back(s); }
 
+    // Appends n empty records, to be filled in place (the import's readers fill theirs at once).
+    void AjouterRecords(std::size_t n) { m_specimens.resize(m_specimens.size() + n); }
+    // Takes the value blocks of autre, and keeps once here the labels of records [debut, fin),
+    // which were filled from autre; autre is left empty.
+    void Adopter(TableSpecimens&& autre, std::size_t debut, std::size_t fin);
+
     void reserve(std::size_t specimens) { m_specimens.reserve(specimens); }
     // Empties the table and gives its memory back.
     void clear();

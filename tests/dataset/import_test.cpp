@@ -291,5 +291,96 @@ TEST(Import, SecondImportEffaceLePremier) {
     EXPECT_EQ(ds.specimens.size(), 1u);
 }
 
+// The same dataset, to the bit of every value and range.
+void ExpectMemeTable(const Dataset& a, const Dataset& b, const std::string& contexte) {
+    const auto bits = [](const auto& valeurs) {
+        std::vector<std::uint64_t> b;
+        for (const double v : valeurs) b.push_back(std::bit_cast<std::uint64_t>(v));
+        return b;
+    };
+    ASSERT_EQ(a.specimens.size(), b.specimens.size()) << contexte;
+    for (std::size_t i = 0; i < a.specimens.size(); ++i) {
+        EXPECT_EQ(a.specimens[i].espece, b.specimens[i].espece) << contexte << ", spécimen " << i;
+        EXPECT_EQ(bits(a.specimens[i].caracteres), bits(b.specimens[i].caracteres)) << contexte << ", spécimen " << i;
+        EXPECT_EQ(a.specimens[i].id, b.specimens[i].id) << contexte << ", spécimen " << i;
+    }
+    EXPECT_EQ(a.SpeciesList, b.SpeciesList) << contexte;
+    ASSERT_EQ(a.min_.size(), b.min_.size()) << contexte;
+    ASSERT_EQ(a.max_.size(), b.max_.size()) << contexte;
+    for (std::size_t e = 0; e < a.min_.size(); ++e) {
+        EXPECT_EQ(bits(a.min_[e]), bits(b.min_[e])) << contexte << ", espèce " << e;
+        EXPECT_EQ(bits(a.max_[e]), bits(b.max_[e])) << contexte << ", espèce " << e;
+    }
+    EXPECT_EQ(a.mesures, b.mesures) << contexte;
+    EXPECT_EQ(a.temp, b.temp) << contexte;
+}
+
+// A large table's lines are read in stretches at once and joined: the same table as one
+// reader gives, whatever the cuts. The lines below put a species on both sides of a cut,
+// its other spelling after it, a species met first after it, 0 and -0 for one range, a
+// row made longer after a cut, quotes and the three line ends.
+TEST(Import, LectureEnPartiesCommeEnUne) {
+    std::mt19937 gen(5);
+    const char* const labels[] = {"Rosa;alba", "ROSA;Alba", "Rosa;canina", "Acer; campestre", "acer;CAMPESTRE"};
+    const char* const cellules[] = {"1,5", "0", "-0", "-1", "/", "", "x", "2,25", "-3", "\"7\"", "1e2", " 4 "};
+    const char* const fins[] = {"\n", "\r\n", "\r"};
+    std::uniform_int_distribution<std::size_t> label(0, std::size(labels) - 1), cellule(0, std::size(cellules) - 1),
+        fin(0, std::size(fins) - 1), longueur(2, 6);
+    std::string csv = "genre;espece;a;b;c;d;e\n";
+    for (int ligne = 0; ligne < 300; ++ligne) {
+        if (ligne % 10 == 5) {
+            // A range of 0 then -0, whose first read stays, and a row that the later lines
+            // make longer.
+            csv += ligne < 150 ? "Ilex;aquifolium;0" : "Ilex;aquifolium;-0;2,5;7;1,5;4";
+        } else {
+            // The first species alone at first: the others are met first in later stretches.
+            csv += labels[ligne < 60 ? 0 : label(gen)];
+            for (std::size_t j = longueur(gen); j > 0; --j) csv += std::string(";") + cellules[cellule(gen)];
+        }
+        csv += fins[fin(gen)];
+    }
+    Dataset attendu;
+    const ResultatImport r = ImporterOctets(attendu, csv, fr);
+    for (const std::size_t parties : {2, 3, 7, 64, 1000}) {
+        Dataset ds = avecPrecedent();
+        std::size_t lues = 0;
+        const ResultatImport rp = detail::ImporterOctetsEnParties(ds, csv, fr, parties, &lues);
+        // Past a few lines per stretch, cuts that fall in one line make one.
+        if (parties <= 64)
+            EXPECT_EQ(lues, parties);
+        else
+            EXPECT_GT(lues, 64u);
+        ExpectMemeTable(attendu, ds, std::to_string(parties) + " parties");
+        EXPECT_EQ(rp.cellulesRenseignees, r.cellulesRenseignees);
+        EXPECT_EQ(rp.cellulesNonNumeriques, r.cellulesNonNumeriques);
+    }
+}
+
+// A bad line in any stretch fails as on one reader: its message, the lines before it kept,
+// its fields, no ranges.
+TEST(Import, LectureEnPartiesEchoueCommeEnUne) {
+    std::string debut = "genre;espece;a;b;c\n";
+    for (int ligne = 0; ligne < 200; ++ligne)
+        debut += (ligne % 3 ? "G;s;1;2;" : "H;t;4;5;") + std::to_string(ligne) + "\n";
+    for (const std::string mauvaise : {"\n", "seul\n"})
+        for (const std::size_t ou : {std::size_t{25}, debut.size() / 2, debut.size()}) {
+            const std::size_t coupure = debut.find('\n', std::min(ou, debut.size() - 1)) + 1;
+            const std::string csv =
+                debut.substr(0, coupure) + mauvaise + debut.substr(std::min(coupure, debut.size()));
+            Dataset attendu;
+            const std::string message = essai::MessageDe<Erreur>([&] { ImporterOctets(attendu, csv, fr); });
+            for (const std::size_t parties : {2, 5, 50}) {
+                Dataset ds = avecPrecedent();
+                std::size_t lues = 0;
+                EXPECT_EQ(essai::MessageDe<Erreur>(
+                              [&] { detail::ImporterOctetsEnParties(ds, csv, fr, parties, &lues); }),
+                          message);
+                EXPECT_EQ(lues, 1u) << "relues sur un fil";
+                ExpectMemeTable(attendu, ds, "ligne « " + mauvaise + " » à l'octet " + std::to_string(coupure) + ", " +
+                                                 std::to_string(parties) + " parties");
+            }
+        }
+}
+
 }  // namespace
 }  // namespace morvane::dataset
