@@ -24,9 +24,12 @@ void VerifierToutesLesPaires(const std::vector<double>& v, double ecart) {
     for (std::size_t s = 0; s < v.size(); ++s)
         EXPECT_EQ(static_cast<std::int32_t>(s) >= a.rangExtreme, v[s] >= plusGrand) << "rang " << s;
     for (std::size_t r = 0; r < v.size(); ++r)
-        for (std::size_t s = r + 1; s < static_cast<std::size_t>(a.rangExtreme); ++s)
-            EXPECT_EQ(static_cast<std::int32_t>(s) >= a.PremierAdmis(static_cast<std::int32_t>(r)), IsEcartRespecteEntreLesCotes(v[r], v[s], ecart))
-                << "valeurs " << v[r] << " et " << v[s] << ", écart " << ecart;
+        for (std::size_t s = r + 1; s < static_cast<std::size_t>(a.rangExtreme); ++s) {
+            const bool attendu = IsEcartRespecteEntreLesCotes(v[r], v[s], ecart);
+            const auto rr = static_cast<std::int32_t>(r), ss = static_cast<std::int32_t>(s);
+            EXPECT_EQ(ss >= a.PremierAdmis(rr), attendu) << "valeurs " << v[r] << " et " << v[s] << ", écart " << ecart;
+            EXPECT_EQ(a.Admis(rr, ss), attendu) << "valeurs " << v[r] << " et " << v[s] << ", écart " << ecart;
+        }
 }
 
 TEST(EcartParRangs, CommeSurLesValeurs) {
@@ -60,6 +63,9 @@ TEST(EcartParRangs, ValeursArrondies) {
             v.push_back(std::round(x * 100) / 100);
         }
         v.erase(std::unique(v.begin(), v.end()), v.end());
+        // Below the others, a value standing for -1 sends the first admissible rank back.
+        if (essai % 2 == 1) v.insert(v.begin(), -plusGrand);
+        if (essai % 4 == 3) v.push_back(inf);
         VerifierToutesLesPaires(v, std::uniform_int_distribution<int>(0, 60)(alea) / 100.0);
     }
 }

@@ -213,7 +213,7 @@ private:
     // values at their positions at the extremes.
     bool EcartRespecte(EntreeDOrdre gauche, EntreeDOrdre droite) const {
         if (droite.rang < m_admis->rangExtreme) [[likely]]
-            return droite.rang >= m_admis->PremierAdmis(gauche.rang);
+            return m_admis->Admis(gauche.rang, droite.rang);
         return EcartRespecteAuxExtremes(gauche.position, droite.position);
     }
     bool EcartRespecteAuxExtremes(std::int32_t gauche, std::int32_t droite) const;

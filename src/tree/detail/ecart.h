@@ -42,10 +42,29 @@ struct RangsAdmis {
         return large.empty() ? r + 1 + au16[i] : large[i];
     }
 
+    // Whether rank droite clears the gap above rank gauche, for gauche < droite < rangExtreme.
+    // Most are told by the first admissible ranks of the ends of gauche's block, which stay
+    // in cache: a small node's sweep tests ranks far apart, each entry of the full table
+    // from main memory.
+    bool Admis(std::int32_t gauche, std::int32_t droite) const {
+        if (!grossier.empty()) {
+            const std::size_t b = static_cast<std::size_t>(gauche) / RangsParBloc;
+            if (droite >= grossier[b + 1]) return true;
+            if (droite < grossier[b]) return false;
+        }
+        return droite >= PremierAdmis(gauche);
+    }
+
     // premierAdmis[r] - r - 1 in two bytes when every rank's fits, as it does unless the
     // gap spans tens of thousands of values: a table per character, as long as its values.
     std::vector<std::uint16_t> au16;
     std::vector<std::int32_t> large;  // premierAdmis itself otherwise
+
+    // When premierAdmis never decreases (no value stands for -1 above a lower one): at b,
+    // premierAdmis of block b's first rank, and past the last block, that of the last rank.
+    // Every rank of block b has its premierAdmis between grossier[b] and grossier[b + 1].
+    static constexpr std::size_t RangsParBloc = 64;
+    std::vector<std::int32_t> grossier;
 };
 
 // From the distinct values ascending, valeur(r) for r below `distinctes`. The first rank
@@ -69,6 +88,12 @@ RangsAdmis AdmettreRangs(std::size_t distinctes, Valeur&& valeur, double ecart) 
         while (k < extreme && !(static_cast<long double>(valeur(k)) > borne)) ++k;
         premierAdmis[r] = static_cast<std::int32_t>(k);
         bornePrecedente = borne;
+    }
+    if (extreme > RangsAdmis::RangsParBloc && std::ranges::is_sorted(premierAdmis)) {
+        const std::size_t blocs = (extreme + RangsAdmis::RangsParBloc - 1) / RangsAdmis::RangsParBloc;
+        a.grossier.resize(blocs + 1);
+        for (std::size_t b = 0; b < blocs; ++b) a.grossier[b] = premierAdmis[b * RangsAdmis::RangsParBloc];
+        a.grossier[blocs] = premierAdmis[extreme - 1];
     }
     constexpr std::int32_t court = std::numeric_limits<std::uint16_t>::max();
     bool courts = true;
