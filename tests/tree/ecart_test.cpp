@@ -19,7 +19,8 @@ constexpr double plusGrand = std::numeric_limits<double>::max();
 constexpr double inf = std::numeric_limits<double>::infinity();
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
-void VerifierToutesLesPaires(const std::vector<double>& v, double ecart) {
+// Returns how many stretches of ranks AucunEcartEntre rules out.
+std::size_t VerifierToutesLesPaires(const std::vector<double>& v, double ecart) {
     const RangsAdmis a = AdmettreRangs(v.size(), [&](std::size_t r) { return v[r]; }, ecart);
     for (std::size_t s = 0; s < v.size(); ++s)
         EXPECT_EQ(static_cast<std::int32_t>(s) >= a.rangExtreme, v[s] >= plusGrand) << "rang " << s;
@@ -30,6 +31,23 @@ void VerifierToutesLesPaires(const std::vector<double>& v, double ecart) {
             EXPECT_EQ(ss >= a.PremierAdmis(rr), attendu) << "valeurs " << v[r] << " et " << v[s] << ", écart " << ecart;
             EXPECT_EQ(a.Admis(rr, ss), attendu) << "valeurs " << v[r] << " et " << v[s] << ", écart " << ecart;
         }
+    // A stretch of ranks said to hold no admissible pair holds none, whichever two of its
+    // values a node has: some pair from r to s clears the gap when one from r + 1 to s or
+    // from r to s - 1 does, or r and s themselves.
+    const std::size_t n = v.size();
+    std::vector<std::vector<char>> unePaire(n, std::vector<char>(n, 0));
+    std::size_t sansPaire = 0;
+    for (std::size_t longueur = 1; longueur < n; ++longueur)
+        for (std::size_t r = 0; r + longueur < n; ++r) {
+            const std::size_t s = r + longueur;
+            unePaire[r][s] =
+                unePaire[r + 1][s] || unePaire[r][s - 1] || IsEcartRespecteEntreLesCotes(v[r], v[s], ecart);
+            if (a.AucunEcartEntre(static_cast<std::int32_t>(r), static_cast<std::int32_t>(s))) {
+                EXPECT_FALSE(unePaire[r][s]) << "valeurs " << v[r] << " à " << v[s] << ", écart " << ecart;
+                ++sansPaire;
+            }
+        }
+    return sansPaire;
 }
 
 TEST(EcartParRangs, CommeSurLesValeurs) {
@@ -43,6 +61,7 @@ TEST(EcartParRangs, CommeSurLesValeurs) {
         {{-plusGrand, -2, -1.5, -1, -0.9, 0}, 0.05},  // -1 from the extreme lies above -2
         {{-plusGrand, plusGrand}, 0},
         {{-3, -0.0, 2}, 0},
+        {{-3, -2.95, inf}, 0.1},  // only the extreme, standing for -1, clears the gap
         {{1, 2, 3, 4}, -1.5},
         {{1, 2, 3, 4}, inf},
         {{1, 2, 3, 4}, nan},
@@ -55,6 +74,7 @@ TEST(EcartParRangs, CommeSurLesValeurs) {
 
 TEST(EcartParRangs, ValeursArrondies) {
     std::mt19937_64 alea(7);
+    std::size_t sansPaire = 0;
     for (int essai = 0; essai < 20; ++essai) {
         std::vector<double> v;
         double x = -50;
@@ -66,8 +86,9 @@ TEST(EcartParRangs, ValeursArrondies) {
         // Below the others, a value standing for -1 sends the first admissible rank back.
         if (essai % 2 == 1) v.insert(v.begin(), -plusGrand);
         if (essai % 4 == 3) v.push_back(inf);
-        VerifierToutesLesPaires(v, std::uniform_int_distribution<int>(0, 60)(alea) / 100.0);
+        sansPaire += VerifierToutesLesPaires(v, std::uniform_int_distribution<int>(0, 60)(alea) / 100.0);
     }
+    EXPECT_GT(sansPaire, 0u);
 }
 
 // A gap that spans more ranks than two bytes count, and one that spans just as many.

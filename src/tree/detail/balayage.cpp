@@ -620,6 +620,8 @@ double Recherche<Critere>::Balayage::PremierTour(const Recherche& r, const Noeud
     const OrdreEmballe& ordre = trie.entrees;
     const std::size_t m = ordre.size();
     if (m < 2 || !(ordre[0].rang < ordre[m - 1].rang)) return Critere::Depart;  // one value: never a cut
+    // No two of the node's values clear the gap, as often in a small node: no cut would pass.
+    if (m_admis->AucunEcartEntre(ordre[0].rang, ordre[m - 1].rang)) return Critere::Depart;
     if (m == noeud.liste.size()) {
         m_comptesDroite.assign(noeud.comptes.begin(), noeud.comptes.end());
     } else if (!noeud.manquants.empty()) {

@@ -55,6 +55,12 @@ struct RangsAdmis {
         return droite >= PremierAdmis(gauche);
     }
 
+    // Whether no two ranks from premier to dernier (premier < dernier) clear the gap: so it
+    // is when dernier does not clear it above premier and premierAdmis never decreases.
+    bool AucunEcartEntre(std::int32_t premier, std::int32_t dernier) const {
+        return croissant && dernier < rangExtreme && !Admis(premier, dernier);
+    }
+
     // premierAdmis[r] - r - 1 in two bytes when every rank's fits, as it does unless the
     // gap spans tens of thousands of values: a table per character, as long as its values.
     std::vector<std::uint16_t> au16;
@@ -65,6 +71,7 @@ struct RangsAdmis {
     // Every rank of block b has its premierAdmis between grossier[b] and grossier[b + 1].
     static constexpr std::size_t RangsParBloc = 64;
     std::vector<std::int32_t> grossier;
+    bool croissant = false;  // premierAdmis never decreases
 };
 
 // From the distinct values ascending, valeur(r) for r below `distinctes`. The first rank
@@ -89,7 +96,8 @@ RangsAdmis AdmettreRangs(std::size_t distinctes, Valeur&& valeur, double ecart) 
         premierAdmis[r] = static_cast<std::int32_t>(k);
         bornePrecedente = borne;
     }
-    if (extreme > RangsAdmis::RangsParBloc && std::ranges::is_sorted(premierAdmis)) {
+    a.croissant = std::ranges::is_sorted(premierAdmis);
+    if (extreme > RangsAdmis::RangsParBloc && a.croissant) {
         const std::size_t blocs = (extreme + RangsAdmis::RangsParBloc - 1) / RangsAdmis::RangsParBloc;
         a.grossier.resize(blocs + 1);
         for (std::size_t b = 0; b < blocs; ++b) a.grossier[b] = premierAdmis[b * RangsAdmis::RangsParBloc];
