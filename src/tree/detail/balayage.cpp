@@ -213,7 +213,8 @@ private:
     // values at their positions at the extremes.
     bool EcartRespecte(EntreeDOrdre gauche, EntreeDOrdre droite) const {
         if (droite.rang < m_admis->rangExtreme) [[likely]]
-            return m_admis->Admis(gauche.rang, droite.rang);
+            return m_rangsEpars ? m_admis->Admis(gauche.rang, droite.rang)
+                                : droite.rang >= m_admis->PremierAdmis(gauche.rang);
         return EcartRespecteAuxExtremes(gauche.position, droite.position);
     }
     bool EcartRespecteAuxExtremes(std::int32_t gauche, std::int32_t droite) const;
@@ -223,6 +224,10 @@ private:
     Critere m_critere;
     std::vector<Mesure> m_mesures;
     const RangsAdmis* m_admis = nullptr;  // the character's gap test by ranks
+    // Whether the sweep's ranks lie far apart, past a cache line of the full table on
+    // average: its blocks are then read first. Ranks close together read the full table
+    // in order, from cache.
+    bool m_rangsEpars = false;
     std::vector<Candidat> m_candidats;
     // The node and character of the sweep, for the values read only when needed.
     const Recherche* m_recherche = nullptr;
@@ -603,6 +608,8 @@ void Recherche<Critere>::Balayage::Commencer(const Recherche& r, const Noeud& no
     m_j = static_cast<std::size_t>(idx);
     m_valeursPretes = m_valeursTrieesPretes = m_positionsPretes = false;
     m_admis = trie.admis;
+    constexpr std::size_t rangsParLigne = 32;
+    m_rangsEpars = trie.entrees.size() * rangsParLigne < static_cast<std::size_t>(m_admis->rangExtreme);
     m_mesures.clear();
 }
 
