@@ -268,12 +268,13 @@ public:
     // in the order the other met them, as if one reader had read all the lines.
     void Joindre(const Lecteur& autre) {
         const Dataset& source = autre.m_ds;
+        // Each species' folded label, as the other reader keeps it: none is folded again.
+        std::vector<const std::string*> plies(source.SpeciesList.size());
+        for (const auto& [pli, e] : autre.m_indexEspece) plies[e] = &pli;
         for (std::size_t e = 0; e < source.SpeciesList.size(); ++e) {
-            const std::string& label = source.SpeciesList[e];
-            const auto [it, nouvelle] =
-                m_indexEspece.try_emplace(text::CleSansCasse(label, m_regional), m_ds.SpeciesList.size());
+            const auto [it, nouvelle] = m_indexEspece.try_emplace(*plies[e], m_ds.SpeciesList.size());
             if (nouvelle) {
-                m_ds.SpeciesList.push_back(label);
+                m_ds.SpeciesList.push_back(source.SpeciesList[e]);
                 m_ds.min_.push_back(source.min_[e]);
                 m_ds.max_.push_back(source.max_[e]);
                 continue;
@@ -494,7 +495,7 @@ ResultatImport importerTexte(Dataset& ds, const text::Regional& regional, std::u
     }
     for (std::size_t k = 2; k < ds.Columns.size(); ++k) ds.mesures.emplace_back(text::Trim(ds.Columns[k]));
 
-    ds.specimens.reserve(static_cast<std::size_t>(lignes - 1));
+    // Read in stretches, the records take exactly their number.
     const std::size_t enParties = importerEnParties(ds, regional, resultat, texte.substr(position), parties);
     if (lues != nullptr) *lues = std::max<std::size_t>(enParties, 1);
     if (enParties > 0) return resultat;

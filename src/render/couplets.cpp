@@ -204,7 +204,6 @@ private:
         }
     }
 
-
     // Reads specimens[debut, fin) into p, whose lists are appended to.
     void Repartir(const Couplet& k, std::span<const TSpecimen*> specimens, std::size_t debut, std::size_t fin,
                   Parts& p) const {
