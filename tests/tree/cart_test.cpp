@@ -38,6 +38,21 @@ TEST(Gini, Valeurs) {
     }
 }
 
+// A gap wider than 65,535 distinct values, whose table keeps each first admissible rank in
+// full: 70,000 values one apart and one far above, which clears the gap or just fails to.
+TEST(MeilleurSplit, EcartDeDizainesDeMilliersDeValeurs) {
+    for (const double loin : {136000.0, 135999.0}) {
+        TableSpecimens stock;
+        for (int v = 0; v < 70000; ++v) stock.Ajouter("A", {static_cast<double>(v)}, 0);
+        stock.Ajouter("B", {loin}, 0);
+        std::int32_t idx = -2;
+        double seuil = -2;
+        MeilleurSplit(dataset::Liste(stock), idx, seuil, false, {0}, {66000});
+        EXPECT_EQ(idx, loin == 136000 ? 0 : -1) << loin;
+        EXPECT_EQ(seuil, loin == 136000 ? 69999 : 0) << loin;
+    }
+}
+
 TEST(MeilleurSplit, EgaliteTrancheeParLOrdreDuDictionnaire) {
     // c0 puts one A, three D and one C on the left, c1 three A, one D and one C: the same
     // impurity in exact arithmetic. Summed in the map's walk (C, A, D), c1's sides end one

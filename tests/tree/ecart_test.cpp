@@ -31,6 +31,16 @@ std::size_t VerifierToutesLesPaires(const std::vector<double>& v, double ecart) 
             EXPECT_EQ(ss >= a.PremierAdmis(rr), attendu) << "valeurs " << v[r] << " et " << v[s] << ", écart " << ecart;
             EXPECT_EQ(a.Admis(rr, ss), attendu) << "valeurs " << v[r] << " et " << v[s] << ", écart " << ecart;
         }
+    // A sweep looks at the cut between ranks r and s > r once s reaches PremierAdmis(r): at
+    // every cut that clears the gap (above), and at every one whose right-hand value is
+    // extreme, tested on the values.
+    for (std::size_t r = 0; r < v.size(); ++r) {
+        const auto rr = static_cast<std::int32_t>(r);
+        EXPECT_GT(a.PremierAdmis(rr), rr) << "valeur " << v[r];
+        if (a.rangExtreme < static_cast<std::int32_t>(v.size())) {
+            EXPECT_LE(a.PremierAdmis(rr), std::max(rr + 1, a.rangExtreme)) << "valeur " << v[r];
+        }
+    }
     // A stretch of ranks said to hold no admissible pair holds none, whichever two of its
     // values a node has: some pair from r to s clears the gap when one from r + 1 to s or
     // from r to s - 1 does, or r and s themselves.

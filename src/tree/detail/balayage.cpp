@@ -194,6 +194,15 @@ private:
 
     template <unsigned W, bool Regrouper>
     double PremierePasse(const Recherche& r, const Noeud& noeud, const OrdreEmballe& ordre, double meilleurScore);
+    template <unsigned W, class Admis>
+    double PremierePasseParRangs(const Recherche& r, const Noeud& noeud, const OrdreEmballe& ordre,
+                                 double meilleurScore, Admis premierAdmis);
+    template <unsigned W>
+    double PremierePasseParRangs(const Recherche& r, const Noeud& noeud, const OrdreEmballe& ordre,
+                                 double meilleurScore);
+    template <unsigned W>
+    [[gnu::noinline]] void Envisager(const OrdreEmballe& ordre, std::size_t i, EntreeDOrdre x, double meilleurScore,
+                                     double& assure, std::size_t k);
     void Copier(const Noeud& noeud, const OrdreEmballe& ordre);
     void DebuterBalayage(const Noeud& noeud);
     void PreparerPositions(const Noeud& noeud);
@@ -649,7 +658,9 @@ double Recherche<Critere>::Balayage::PremierTour(const Recherche& r, const Noeud
         });
     }
     DebuterBalayage(noeud);
+    const bool parRangs = !r.m_regles.regrouperEspeces && !m_rangsEpars && m_j < r.m_regles.ecarts.size();
     const double assure = SelonLargeur(ordre.emballage.largeur, [&](auto w) {
+        if (parRangs) return PremierePasseParRangs<w>(r, noeud, ordre, meilleurScore);
         return r.m_regles.regrouperEspeces ? PremierePasse<w, true>(r, noeud, ordre, meilleurScore)
                                            : PremierePasse<w, false>(r, noeud, ordre, meilleurScore);
     });
@@ -774,6 +785,93 @@ double Recherche<Critere>::Balayage::PremierePasse(const Recherche& r, const Noe
                                {comptes.CompteCommun(Cote::Droite, d), comptes.Especes(Cote::Droite)}});
     }
     return assure;
+}
+
+// The first pass of a sweep whose ranks lie close together, without grouping: each entry is
+// compared with the first rank that clears the gap above the entry before it, read from the
+// full table in order. That comparison alone finds the admissible cuts, rarely true: the
+// ends of groups, about every other entry in a large node and as good as random, no longer
+// cost a branch each, nor the cheaper filters that most of them passed.
+template <class Critere>
+template <unsigned W>
+double Recherche<Critere>::Balayage::PremierePasseParRangs(const Recherche& r, const Noeud& noeud,
+                                                           const OrdreEmballe& ordre, double meilleurScore) {
+    const RangsAdmis& admis = *m_admis;
+    if (admis.large.empty()) {
+        const std::uint16_t* const au16 = admis.au16.data();
+        return PremierePasseParRangs<W>(r, noeud, ordre, meilleurScore, [au16](std::int32_t rang) {
+            return rang + 1 + au16[static_cast<std::size_t>(rang)];
+        });
+    }
+    const std::int32_t* const large = admis.large.data();
+    return PremierePasseParRangs<W>(r, noeud, ordre, meilleurScore,
+                                    [large](std::int32_t rang) { return large[static_cast<std::size_t>(rang)]; });
+}
+
+template <class Critere>
+template <unsigned W, class Admis>
+double Recherche<Critere>::Balayage::PremierePasseParRangs(const Recherche& r, const Noeud& noeud,
+                                                           const OrdreEmballe& ordre, double meilleurScore,
+                                                           Admis premierAdmis) {
+    using F = Format<W>;
+    const std::byte* const entrees = ordre.debut;
+    const std::size_t m = ordre.size();
+    const unsigned bits = ordre.emballage.bitsPosition;
+    const std::int32_t* const lp = noeud.lp.data();
+    m_candidats.clear();
+    double assure = Critere::Depart;
+    m_critere.Viser(meilleurScore, assure, noeud.k);
+    typename Critere::Deplaceur deplaceur(m_critere);
+    // The loop keeps only the target rank of the entry before: premierAdmis(rang), at most
+    // the first extreme rank, past which every greater rank is a cut tested on the values.
+    // Either way the target lies above the rank: reaching it ends a group.
+    EntreeDOrdre x = F::Lire(entrees, 0, bits);
+    deplaceur.Deplacer(static_cast<std::size_t>(lp[static_cast<std::size_t>(x.position)]));
+    std::int32_t seuil = premierAdmis(x.rang);
+    // A stop request is looked at every so many specimens moved.
+    constexpr std::size_t entreDeuxArrets = 1 << 14;
+    for (std::size_t debut = 1; debut < m; debut += entreDeuxArrets) {
+        if (debut > 1) r.m_execution.VerifierArret();
+        const std::size_t fin = std::min(m, debut + entreDeuxArrets);
+        for (std::size_t i = debut; i < fin; ++i) {
+            x = F::Lire(entrees, i, bits);
+            if (x.rang >= seuil) [[unlikely]] {
+                deplaceur.Ecrire();
+                Envisager<W>(ordre, i, x, meilleurScore, assure, noeud.k);
+            }
+            deplaceur.Deplacer(static_cast<std::size_t>(lp[static_cast<std::size_t>(x.position)]));
+            seuil = premierAdmis(x.rang);
+        }
+    }
+    deplaceur.Ecrire();
+    return assure;
+}
+
+// The cut before entry i of the order, x, whose rank reaches the gap's target above the
+// entry before it: kept when it clears the gap and its bound may win.
+template <class Critere>
+template <unsigned W>
+void Recherche<Critere>::Balayage::Envisager(const OrdreEmballe& ordre, std::size_t i, EntreeDOrdre x,
+                                            double meilleurScore, double& assure, std::size_t k) {
+    using F = Format<W>;
+    const unsigned bits = ordre.emballage.bitsPosition;
+    const EntreeDOrdre dernier = F::Lire(ordre.debut, i - 1, bits);
+    if (x.rang >= m_admis->rangExtreme && !EcartRespecteAuxExtremes(dernier.position, x.position)) return;
+    const std::size_t g = i, d = ordre.size() - i;
+    if (m_critere.SansEspoir(g, d)) return;
+    const double optimiste = m_critere.Borne(g, d, Sens::Optimiste);
+    if (!Critere::PeutGagner(optimiste, meilleurScore) || Critere::EstMeilleur(assure, optimiste)) return;
+    const double pessimiste = m_critere.Borne(g, d, Sens::Pessimiste);
+    if (Critere::EstMeilleur(pessimiste, assure)) {
+        assure = pessimiste;
+        m_critere.Viser(meilleurScore, assure, k);
+    }
+    std::size_t debutGroupe = i - 1;
+    while (debutGroupe > 0 && F::Lire(ordre.debut, debutGroupe - 1, bits).rang == dernier.rang) --debutGroupe;
+    const ComptesDesCotes& comptes = m_critere.Comptes();
+    m_candidats.push_back({debutGroupe, i, optimiste,
+                           {comptes.CompteCommun(Cote::Gauche, g), comptes.Especes(Cote::Gauche)},
+                           {comptes.CompteCommun(Cote::Droite, d), comptes.Especes(Cote::Droite)}});
 }
 
 // The order as the second pass reads it, with each specimen's local species at hand.

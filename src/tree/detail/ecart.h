@@ -36,7 +36,8 @@ inline bool IsEcartRespecteEntreLesCotes(double plusGrandeAGauche, double plusPe
 struct RangsAdmis {
     std::int32_t rangExtreme = 0;  // the first rank at the largest double or beyond
 
-    // For r below rangExtreme.
+    // For r below rangExtreme. From rangExtreme on, the tables hold r + 1: the first rank
+    // past r whose cut a sweep must test, on the values.
     std::int32_t PremierAdmis(std::int32_t r) const {
         const auto i = static_cast<std::size_t>(r);
         return large.empty() ? r + 1 + au16[i] : large[i];
@@ -84,7 +85,8 @@ RangsAdmis AdmettreRangs(std::size_t distinctes, Valeur&& valeur, double ecart) 
     std::size_t extreme = distinctes;
     while (extreme > 0 && valeur(extreme - 1) >= plusGrand) --extreme;
     a.rangExtreme = static_cast<std::int32_t>(extreme);
-    std::vector<std::int32_t> premierAdmis(extreme);
+    std::vector<std::int32_t> premierAdmis(distinctes);
+    for (std::size_t r = extreme; r < distinctes; ++r) premierAdmis[r] = static_cast<std::int32_t>(r + 1);
     std::size_t k = 0;
     long double bornePrecedente = -std::numeric_limits<long double>::infinity();
     for (std::size_t r = 0; r < extreme; ++r) {
@@ -96,7 +98,7 @@ RangsAdmis AdmettreRangs(std::size_t distinctes, Valeur&& valeur, double ecart) 
         premierAdmis[r] = static_cast<std::int32_t>(k);
         bornePrecedente = borne;
     }
-    a.croissant = std::ranges::is_sorted(premierAdmis);
+    a.croissant = std::is_sorted(premierAdmis.begin(), premierAdmis.begin() + static_cast<std::ptrdiff_t>(extreme));
     if (extreme > RangsAdmis::RangsParBloc && a.croissant) {
         const std::size_t blocs = (extreme + RangsAdmis::RangsParBloc - 1) / RangsAdmis::RangsParBloc;
         a.grossier.resize(blocs + 1);
@@ -110,8 +112,8 @@ RangsAdmis AdmettreRangs(std::size_t distinctes, Valeur&& valeur, double ecart) 
         a.large = std::move(premierAdmis);
         return a;
     }
-    a.au16.resize(extreme);
-    for (std::size_t r = 0; r < extreme; ++r)
+    a.au16.resize(distinctes);
+    for (std::size_t r = 0; r < distinctes; ++r)
         a.au16[r] = static_cast<std::uint16_t>(premierAdmis[r] - static_cast<std::int32_t>(r) - 1);
     return a;
 }
