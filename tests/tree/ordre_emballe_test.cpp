@@ -1,11 +1,14 @@
 // Packed order entries: the width follows the largest position and rank, every entry
-// reads back as written, and writing one leaves its neighbours' bytes alone.
+// reads back as written, and writing one leaves its neighbours' bytes alone; an order split
+// in place writes nothing past its own entries.
 #include "tree/detail/ordre_emballe.h"
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <random>
+#include <utility>
 #include <vector>
 
 namespace morvane::tree::detail {
@@ -44,6 +47,62 @@ TEST(OrdreEmballe, LargeurEtRelecture) {
             EXPECT_EQ(octets[i], std::byte{0xA5}) << "octet " << i;
         }
         EXPECT_EQ(ordre.subspan(3)[1].rang, entrees[1].rang);
+    }
+}
+
+// Each side's entries in order with their new positions, and no byte written past the order
+// (another node's entries) nor past Droite's room, whichever side each entry takes: all
+// Gauche, all Droite, by turns, at random.
+TEST(OrdreEmballe, SeparerSansDepasser) {
+    std::mt19937 alea(11);
+    const std::pair<std::size_t, std::size_t> positionsEtRangs[] = {
+        {std::size_t{1} << 16, std::size_t{1} << 10},  // 4 bytes
+        {std::size_t{1} << 16, std::size_t{1} << 20},  // 5
+        {std::size_t{1} << 16, std::size_t{1} << 31},  // 6
+        {std::size_t{1} << 24, std::size_t{1} << 31},  // 8
+    };
+    for (const auto& [positions, rangs] : positionsEtRangs) {
+        const Emballage e = Emballage::Pour(positions, rangs);
+        for (const std::size_t n : {0, 1, 2, 3, 9, 40}) {
+            for (int motif = 0; motif < 4; ++motif) {
+                SCOPED_TRACE(testing::Message() << "largeur " << e.largeur << ", " << n << " entrées, motif " << motif);
+                constexpr std::byte garde{0xA5};
+                std::vector<std::byte> octets((n + 4) * e.largeur, garde);
+                std::vector<std::byte> droite(n * e.largeur + DepassementDeSeparation + 16, garde);
+                const OrdreEmballe ordre{octets.data(), n, e};
+                std::vector<std::int32_t> places(n);
+                std::vector<EntreeDOrdre> attenduG, attenduD;
+                for (std::size_t k = 0; k < n; ++k) {
+                    const auto rang = static_cast<std::int32_t>(rangs - 1 - k);
+                    ordre.Ecrire(k, {static_cast<std::int32_t>(n - 1 - k), rang});  // positions reversed
+                    const bool aGauche = motif == 0 || (motif == 2 && k % 2 == 0) || (motif == 3 && alea() % 2 == 0);
+                    const auto position = static_cast<std::size_t>(n - 1 - k);
+                    if (aGauche) {
+                        places[position] = static_cast<std::int32_t>(attenduG.size());
+                        attenduG.push_back({places[position], rang});
+                    } else {
+                        places[position] = ~static_cast<std::int32_t>(attenduD.size());
+                        attenduD.push_back({static_cast<std::int32_t>(attenduD.size()), rang});
+                    }
+                }
+                const std::size_t g = SelonLargeur(e.largeur, [&](auto w) {
+                    return SeparerEntrees<Format<w>>(octets.data(), n, e.bitsPosition, places.data(), droite.data());
+                });
+                ASSERT_EQ(g, attenduG.size());
+                const OrdreEmballe lueD{droite.data(), attenduD.size(), e};
+                for (std::size_t k = 0; k < g; ++k) {
+                    EXPECT_EQ(ordre[k].position, attenduG[k].position) << k;
+                    EXPECT_EQ(ordre[k].rang, attenduG[k].rang) << k;
+                }
+                for (std::size_t k = 0; k < attenduD.size(); ++k) {
+                    EXPECT_EQ(lueD[k].position, attenduD[k].position) << k;
+                    EXPECT_EQ(lueD[k].rang, attenduD[k].rang) << k;
+                }
+                for (std::size_t i = n * e.largeur; i < octets.size(); ++i) EXPECT_EQ(octets[i], garde) << "octet " << i;
+                for (std::size_t i = attenduD.size() * e.largeur + DepassementDeSeparation; i < droite.size(); ++i)
+                    EXPECT_EQ(droite[i], garde) << "octet " << i << " de Droite";
+            }
+        }
     }
 }
 

@@ -33,29 +33,6 @@ void Vider(std::vector<T>& v, std::size_t n) {
     v.clear();
 }
 
-// Gauche's entries of an order (those whose new place is not negative) kept in order at
-// its front, Droite's in order in `droite`, each with its position on its side; returns
-// Gauche's count. The arguments are locals: the entries' byte stores may alias anything
-// read through memory.
-template <class F>
-std::size_t SeparerEntrees(std::byte* entrees, std::size_t n, unsigned bits, const std::int32_t* places,
-                           std::byte* droite) {
-    // Written to both sides, only one of them kept: which one is as good as random, and a
-    // branch on it would miss half the time. Gauche's slot is never past the entry read.
-    std::size_t g = 0, d = 0;
-    for (std::size_t k = 0; k < n; ++k) {
-        const EntreeDOrdre x = F::Lire(entrees, k, bits);
-        const std::int32_t nouvelle = places[static_cast<std::size_t>(x.position)];
-        const EntreeDOrdre y{nouvelle ^ (nouvelle >> 31), x.rang};  // ~nouvelle when negative
-        F::Ecrire(entrees, g, y, bits);
-        F::Ecrire(droite, d, y, bits);
-        const std::size_t aGauche = nouvelle >= 0;
-        g += aGauche;
-        d += 1 - aGauche;
-    }
-    return g;
-}
-
 // The most specimens that one species has: no count of a node goes beyond it.
 std::size_t PlusGrandCompte(const EspecesInternees& especes) {
     std::vector<std::size_t> comptes(especes.hash.size());
@@ -446,7 +423,7 @@ void Recherche<Critere>::Repartir(const Liste& noeud, const Tris& tris, const Li
         const std::size_t n = ordre.size();
         const unsigned largeur = ordre.emballage.largeur, bits = ordre.emballage.bitsPosition;
         const std::int32_t* const places = place.data();
-        std::byte* const droite = Reserver(m_droites.Local(), n * largeur);
+        std::byte* const droite = Reserver(m_droites.Local(), n * largeur + DepassementDeSeparation);
         const std::size_t g = SelonLargeur(
             largeur, [=](auto w) { return SeparerEntrees<Format<w>>(entrees, n, bits, places, droite); });
         const std::size_t d = n - g;

@@ -42,8 +42,9 @@ struct Emballage {
 // that the stretches of two nodes built at once never share a byte that both touch. A word
 // and its tail are moved apart, in registers: assembling them in memory would stall each
 // read on its stores.
-template <unsigned Largeur>
+template <unsigned Largeur_>
 struct Format {
+    static constexpr unsigned Largeur = Largeur_;
     static_assert(Largeur == 4 || Largeur == 5 || Largeur == 6 || Largeur == 8);
     using Queue = std::conditional_t<Largeur == 5, std::uint8_t, std::uint16_t>;
 
@@ -92,6 +93,53 @@ decltype(auto) SelonLargeur(unsigned largeur, F&& f) {
         case 6: return f(std::integral_constant<unsigned, 6>{});
         default: return f(std::integral_constant<unsigned, 8>{});
     }
+}
+
+// The bytes that SeparerEntrees may write past Droite's entries.
+inline constexpr std::size_t DepassementDeSeparation = 8;
+
+// Gauche's entries of an order (those whose new place is not negative) kept in order at
+// its front, Droite's in order in `droite`, each with its position on its side; returns
+// Gauche's count. `droite` has room for n entries and DepassementDeSeparation bytes. The
+// arguments are locals: the entries' byte stores may alias anything read through memory.
+template <class F>
+inline std::size_t SeparerEntrees(std::byte* entrees, std::size_t n, unsigned bits, const std::int32_t* places,
+                                  std::byte* droite) {
+    // Written to both sides, only one of them kept: which one is as good as random, and a
+    // branch on it would miss half the time. Gauche's slot is never past the entry read.
+    std::size_t g = 0, d = 0;
+    const auto separer = [&](EntreeDOrdre x, auto ecrire) {
+        const std::int32_t nouvelle = places[static_cast<std::size_t>(x.position)];
+        const EntreeDOrdre y{nouvelle ^ (nouvelle >> 31), x.rang};  // ~nouvelle when negative
+        ecrire(entrees, g, y);
+        ecrire(droite, d, y);
+        const std::size_t aGauche = nouvelle >= 0;
+        g += aGauche;
+        d += 1 - aGauche;
+    };
+    const auto exactement = [bits](std::byte* o, std::size_t i, EntreeDOrdre y) { F::Ecrire(o, i, y, bits); };
+    if constexpr (F::Largeur == 5 || F::Largeur == 6) {
+        // Five or six bytes stored as one word of eight, its tail written over by the next
+        // entry: two stores where there were four. The tail may cover the entry after the one
+        // read, read before it; the last entry is written exactly, so that nothing lands past
+        // the order, on a node built at once.
+        const auto parMot = [bits](std::byte* o, std::size_t i, EntreeDOrdre y) {
+            const std::uint64_t mot = static_cast<std::uint64_t>(static_cast<std::uint32_t>(y.position)) |
+                                      static_cast<std::uint64_t>(static_cast<std::uint32_t>(y.rang)) << bits;
+            std::memcpy(o + i * F::Largeur, &mot, sizeof mot);
+        };
+        if (n == 0) return 0;
+        EntreeDOrdre x = F::Lire(entrees, 0, bits);
+        for (std::size_t k = 0; k + 1 < n; ++k) {
+            const EntreeDOrdre suivante = F::Lire(entrees, k + 1, bits);
+            separer(x, parMot);
+            x = suivante;
+        }
+        separer(x, exactement);
+    } else {
+        for (std::size_t k = 0; k < n; ++k) separer(F::Lire(entrees, k, bits), exactement);
+    }
+    return g;
 }
 
 // A character's order at a node: a stretch of packed entries.
