@@ -6,10 +6,12 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 #include "commun/erreurs.h"
 #include "dataset/cle_ordonnee.h"
 #include "tree/detail/ecart.h"
+#include "tree/detail/echelle_decimale.h"
 #include "tree/detail/tri_par_cles.h"
 
 namespace morvane::tree::detail {
@@ -341,16 +343,39 @@ Tris Recherche<Critere>::TrierRacine(const Liste& racine) {
             if (const std::size_t k = avant[p + 1] - avant[p]; k > 0)
                 std::memmove(cles.data() + avant[p], cles.data() + debutDe(p), k * sizeof(Cle));
         cles.resize(avant[parties]);
+        // Values with few decimals sorted by their integers, whose keys share all but a few
+        // low bytes; equal values have one integer.
+        const std::size_t n = cles.size();
+        const auto debutTrie = [&](std::size_t p) { return n * p / parties; };
+        std::vector<Decimales> decimales(parties);
+        pourChaque(parties, [&](std::size_t p) {
+            Decimales d;  // local: the stretches' side by side would share a cache line
+            for (std::size_t k = debutTrie(p); k < debutTrie(p + 1) && !d.Echoue(); ++k)
+                d.Ajouter(dataset::ValeurDeCle(cles[k].cle));
+            decimales[p] = d;
+        });
+        for (std::size_t p = 1; p < parties; ++p) decimales.front().Joindre(decimales[p]);
+        const std::optional<EchelleDecimale> echelle = decimales.front().Echelle();
+        if (echelle) {
+            pourChaque(parties, [&](std::size_t p) {
+                for (std::size_t k = debutTrie(p); k < debutTrie(p + 1); ++k)
+                    cles[k].cle = echelle->Cle(dataset::ValeurDeCle(cles[k].cle));
+            });
+        }
         TrierParCles(cles, tampon, [](const Cle& x) { return x.cle; }, parties, pourChaque);
 
         // Ranks: the groups of equal values that begin in each stretch of the sorted keys.
-        const std::size_t n = cles.size();
-        const auto debutTrie = [&](std::size_t p) { return n * p / parties; };
-        const auto valeur = [&](std::size_t k) { return dataset::ValeurDeCle(cles[k].cle); };
-        const auto nouvelle = [&](std::size_t k) { return k == 0 || valeur(k) != valeur(k - 1); };
+        const auto valeur = [&](std::size_t k) {
+            return echelle ? echelle->Valeur(cles[k].cle) : dataset::ValeurDeCle(cles[k].cle);
+        };
+        const auto nouvelle = [&](std::size_t k) {
+            return k == 0 || (echelle ? cles[k].cle != cles[k - 1].cle : valeur(k) != valeur(k - 1));
+        };
         std::fill(avant.begin(), avant.end(), 0);
         pourChaque(parties, [&](std::size_t p) {
-            for (std::size_t k = debutTrie(p); k < debutTrie(p + 1); ++k) avant[p + 1] += nouvelle(k);
+            std::size_t groupes = 0;  // local: the stretches' counts side by side share a cache line
+            for (std::size_t k = debutTrie(p); k < debutTrie(p + 1); ++k) groupes += nouvelle(k);
+            avant[p + 1] = groupes;
         });
         cumuler();
         const std::size_t distinctes = avant[parties];
