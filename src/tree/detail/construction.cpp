@@ -102,7 +102,7 @@ private:
         Noeud->IsFeuille = false;
         Noeud->IndexCaractere = split.IndexCaractere;
         Noeud->Seuil = split.Seuil;
-        if (t.ProfMax - 1 != 0)
+        if (t.ProfMax - 1 != 0 && (Cherchera(G) || Cherchera(D)))
             m_recherche.Repartir(Valides, t.tris, G, D, gauche.tris, droite.tris);
         else
             m_recherche.Liberer(t.tris);  // the children search nothing
@@ -113,6 +113,22 @@ private:
         gauche.place = &Noeud->Gauche;
         droite.place = &Noeud->Droite;
         return true;
+    }
+
+    // Whether a child of this list may search (its depth budget aside): not when the
+    // specimens with a known value are all of one species, or none, whose impurity is 0.
+    // The many nodes of two or three specimens then split no order for their two leaves.
+    bool Cherchera(const Liste& liste) const {
+        std::int32_t espece = -1;
+        for (const std::int32_t i : liste) {
+            const auto s = static_cast<std::size_t>(i);
+            if (!m_especes.aUneValeur[s]) continue;
+            if (espece < 0)
+                espece = m_especes.espece[s];
+            else if (m_especes.espece[s] != espece)
+                return true;
+        }
+        return false;
     }
 
     // The specimens of a list with a known value, in list order, and the others: a node's
