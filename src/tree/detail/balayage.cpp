@@ -827,16 +827,16 @@ double Recherche<Critere>::Balayage::PremierePasseParRangs(const Recherche& r, c
     // The loop keeps only the target rank of the entry before: premierAdmis(rang), at most
     // the first extreme rank, past which every greater rank is a cut tested on the values.
     // Either way the target lies above the rank: reaching it ends a group.
-    EntreeDOrdre x = F::Lire(entrees, 0, bits);
-    deplaceur.Deplacer(static_cast<std::size_t>(lp[static_cast<std::size_t>(x.position)]));
-    std::int32_t seuil = premierAdmis(x.rang);
+    // No cut before the first entry. The deplaceur is moved in this loop only: called
+    // elsewhere, out of line, it would live in memory, its sums stored at every entry.
+    std::int32_t seuil = std::numeric_limits<std::int32_t>::max();
     // A stop request is looked at every so many specimens moved.
     constexpr std::size_t entreDeuxArrets = 1 << 14;
-    for (std::size_t debut = 1; debut < m; debut += entreDeuxArrets) {
-        if (debut > 1) r.m_execution.VerifierArret();
+    for (std::size_t debut = 0; debut < m; debut += entreDeuxArrets) {
+        if (debut > 0) r.m_execution.VerifierArret();
         const std::size_t fin = std::min(m, debut + entreDeuxArrets);
         for (std::size_t i = debut; i < fin; ++i) {
-            x = F::Lire(entrees, i, bits);
+            const EntreeDOrdre x = F::Lire(entrees, i, bits);
             if (x.rang >= seuil) [[unlikely]] {
                 deplaceur.Ecrire();
                 Envisager<W>(ordre, i, x, meilleurScore, assure, noeud.k);
