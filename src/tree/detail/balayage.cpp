@@ -182,6 +182,23 @@ private:
     template <unsigned W>
     [[gnu::noinline]] void Envisager(const OrdreEmballe& ordre, std::size_t i, EntreeDOrdre x, double meilleurScore,
                                      double& assure, std::size_t k);
+    // A cut past the gap test, Gauche m_mesures[0, g): kept when its optimistic bound may be
+    // the first best, its pessimistic bound raising `assure`; debut() gives the first entry
+    // of its threshold's group.
+    template <class Debut>
+    void Retenir(std::size_t g, std::size_t d, double meilleurScore, double& assure, std::size_t k, Debut&& debut) {
+        const double optimiste = m_critere.Borne(g, d, Sens::Optimiste);
+        if (!Critere::PeutGagner(optimiste, meilleurScore) || Critere::EstMeilleur(assure, optimiste)) return;
+        const double pessimiste = m_critere.Borne(g, d, Sens::Pessimiste);
+        if (Critere::EstMeilleur(pessimiste, assure)) {
+            assure = pessimiste;
+            m_critere.Viser(meilleurScore, assure, k);
+        }
+        const ComptesDesCotes& comptes = m_critere.Comptes();
+        m_candidats.push_back({debut(), g, optimiste,
+                               {comptes.CompteCommun(Cote::Gauche, g), comptes.Especes(Cote::Gauche)},
+                               {comptes.CompteCommun(Cote::Droite, d), comptes.Especes(Cote::Droite)}});
+    }
     void Copier(const Noeud& noeud, const OrdreEmballe& ordre);
     void DebuterBalayage(const Noeud& noeud);
     void PreparerPositions(const Noeud& noeud);
@@ -746,7 +763,6 @@ double Recherche<Critere>::Balayage::PremierePasse(const Recherche& r, const Noe
     // specimens takes tens of milliseconds.
     constexpr std::size_t entreDeuxArrets = 1 << 14;
     std::size_t prochainArret = entreDeuxArrets;
-    const ComptesDesCotes& comptes = m_critere.Comptes();
     typename Critere::Deplaceur deplaceur(m_critere);
     std::int64_t especesDesDeuxCotes = 0;  // counted only where they matter
     EntreeDOrdre x = F::Lire(entrees, 0, bits), dernier;
@@ -775,16 +791,7 @@ double Recherche<Critere>::Balayage::PremierePasse(const Recherche& r, const Noe
         const std::size_t g = i, d = m - i;
         if (m_critere.SansEspoir(g, d)) continue;
         if (!EcartRespecte(dernier, x)) continue;
-        const double optimiste = m_critere.Borne(g, d, Sens::Optimiste);
-        if (!Critere::PeutGagner(optimiste, meilleurScore) || Critere::EstMeilleur(assure, optimiste)) continue;
-        const double pessimiste = m_critere.Borne(g, d, Sens::Pessimiste);
-        if (Critere::EstMeilleur(pessimiste, assure)) {
-            assure = pessimiste;
-            m_critere.Viser(meilleurScore, assure, noeud.k);
-        }
-        m_candidats.push_back({debutGroupe, i, optimiste,
-                               {comptes.CompteCommun(Cote::Gauche, g), comptes.Especes(Cote::Gauche)},
-                               {comptes.CompteCommun(Cote::Droite, d), comptes.Especes(Cote::Droite)}});
+        Retenir(g, d, meilleurScore, assure, noeud.k, [&] { return debutGroupe; });
     }
     return assure;
 }
@@ -826,9 +833,9 @@ double Recherche<Critere>::Balayage::PremierePasseParRangs(const Recherche& r, c
     typename Critere::Deplaceur deplaceur(m_critere);
     // The loop keeps only the target rank of the entry before: premierAdmis(rang), at most
     // the first extreme rank, past which every greater rank is a cut tested on the values.
-    // Either way the target lies above the rank: reaching it ends a group.
-    // No cut before the first entry. The deplaceur is moved in this loop only: called
-    // elsewhere, out of line, it would live in memory, its sums stored at every entry.
+    // Either way the target lies above the rank: reaching it ends a group. None before the
+    // first entry. The deplaceur is moved in this loop only: called elsewhere, out of line,
+    // it would live in memory, its sums stored at every entry.
     std::int32_t seuil = std::numeric_limits<std::int32_t>::max();
     // A stop request is looked at every so many specimens moved.
     constexpr std::size_t entreDeuxArrets = 1 << 14;
@@ -861,19 +868,12 @@ void Recherche<Critere>::Balayage::Envisager(const OrdreEmballe& ordre, std::siz
     if (x.rang >= m_admis->rangExtreme && !EcartRespecteAuxExtremes(dernier.position, x.position)) return;
     const std::size_t g = i, d = ordre.size() - i;
     if (m_critere.SansEspoir(g, d)) return;
-    const double optimiste = m_critere.Borne(g, d, Sens::Optimiste);
-    if (!Critere::PeutGagner(optimiste, meilleurScore) || Critere::EstMeilleur(assure, optimiste)) return;
-    const double pessimiste = m_critere.Borne(g, d, Sens::Pessimiste);
-    if (Critere::EstMeilleur(pessimiste, assure)) {
-        assure = pessimiste;
-        m_critere.Viser(meilleurScore, assure, k);
-    }
-    std::size_t debutGroupe = i - 1;
-    while (debutGroupe > 0 && F::Lire(ordre.debut, debutGroupe - 1, bits).rang == dernier.rang) --debutGroupe;
-    const ComptesDesCotes& comptes = m_critere.Comptes();
-    m_candidats.push_back({debutGroupe, i, optimiste,
-                           {comptes.CompteCommun(Cote::Gauche, g), comptes.Especes(Cote::Gauche)},
-                           {comptes.CompteCommun(Cote::Droite, d), comptes.Especes(Cote::Droite)}});
+    // The group's first entry, read back only for a cut kept: its group is a few entries.
+    Retenir(g, d, meilleurScore, assure, k, [&] {
+        std::size_t debutGroupe = i - 1;
+        while (debutGroupe > 0 && F::Lire(ordre.debut, debutGroupe - 1, bits).rang == dernier.rang) --debutGroupe;
+        return debutGroupe;
+    });
 }
 
 // The order as the second pass reads it, with each specimen's local species at hand.

@@ -81,18 +81,18 @@ struct Decimales {
 
 private:
     // The integers so far at d decimals: ten times theirs for each decimal more, since the
-    // double nearest to i / 10^e is the one nearest to 10 i / 10^(e + 1). Past 2^52 they
-    // could overflow and no scale is kept: they are then left as they are.
+    // double nearest to i / 10^e is the one nearest to 10 i / 10^(e + 1). Integers that would
+    // pass 2^52 leave no scale.
     void Monter(int d) {
         for (; decimales < d; ++decimales) {
             puissance *= 10;
-            if (minimum <= maximum && std::max(-minimum, maximum) < (std::int64_t{1} << 52)) {
-                minimum *= 10;
-                maximum *= 10;
-            } else if (minimum <= maximum) {
+            if (minimum > maximum) continue;  // nothing taken yet
+            if (std::max(-minimum, maximum) >= (std::int64_t{1} << 52)) {
                 decimales = EchelleDecimale::decimalesMax + 1;
                 return;
             }
+            minimum *= 10;
+            maximum *= 10;
         }
     }
 };
