@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <random>
@@ -85,9 +86,20 @@ TEST(OrdreEmballe, SeparerSansDepasser) {
                         attenduD.push_back({static_cast<std::int32_t>(attenduD.size()), rang});
                     }
                 }
-                const std::size_t g = SelonLargeur(e.largeur, [&](auto w) {
-                    return SeparerEntrees<Format<w>>(octets.data(), n, e.bitsPosition, places.data(), droite.data());
-                });
+                // Also split in a heap block of exactly the order's bytes, where the sanitizer
+                // build sees any read or write past them.
+                std::vector<std::byte> exacts(octets.begin(), octets.begin() + static_cast<std::ptrdiff_t>(n * e.largeur));
+                std::vector<std::byte> droiteExacte(n * e.largeur + DepassementDeSeparation);
+                const auto separer = [&](std::byte* o, std::byte* d) {
+                    return SelonLargeur(e.largeur, [&](auto w) {
+                        return SeparerEntrees<Format<w>>(o, n, e.bitsPosition, places.data(), d);
+                    });
+                };
+                const std::size_t g = separer(octets.data(), droite.data());
+                ASSERT_EQ(separer(exacts.data(), droiteExacte.data()), g);
+                EXPECT_TRUE(std::equal(exacts.begin(), exacts.end(), octets.begin()));
+                EXPECT_TRUE(std::equal(droiteExacte.begin(), droiteExacte.begin() + static_cast<std::ptrdiff_t>((n - g) * e.largeur),
+                                       droite.begin()));
                 ASSERT_EQ(g, attenduG.size());
                 const OrdreEmballe lueD{droite.data(), attenduD.size(), e};
                 for (std::size_t k = 0; k < g; ++k) {

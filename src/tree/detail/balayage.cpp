@@ -180,8 +180,8 @@ private:
     double PremierePasseParRangs(const Recherche& r, const Noeud& noeud, const OrdreEmballe& ordre,
                                  double meilleurScore);
     template <unsigned W>
-    [[gnu::noinline]] void Envisager(const OrdreEmballe& ordre, std::size_t i, EntreeDOrdre x, double meilleurScore,
-                                     double& assure, std::size_t k);
+    [[gnu::noinline]] void Envisager(const OrdreEmballe& ordre, std::size_t i, double meilleurScore, double& assure,
+                                     std::size_t k);
     // A cut past the gap test, Gauche m_mesures[0, g): kept when its optimistic bound may be
     // the first best, its pessimistic bound raising `assure`; debut() gives the first entry
     // of its threshold's group.
@@ -837,34 +837,37 @@ double Recherche<Critere>::Balayage::PremierePasseParRangs(const Recherche& r, c
     // first entry. The deplaceur is moved in this loop only: called elsewhere, out of line,
     // it would live in memory, its sums stored at every entry.
     std::int32_t seuil = std::numeric_limits<std::int32_t>::max();
+    const std::uint64_t masque = (std::uint64_t{1} << bits) - 1;
     // A stop request is looked at every so many specimens moved.
     constexpr std::size_t entreDeuxArrets = 1 << 14;
     for (std::size_t debut = 0; debut < m; debut += entreDeuxArrets) {
         if (debut > 0) r.m_execution.VerifierArret();
-        const std::size_t fin = std::min(m, debut + entreDeuxArrets);
+        const std::size_t fin = std::min(m, debut + entreDeuxArrets), finDesMots = std::min(fin, m - 1);
         for (std::size_t i = debut; i < fin; ++i) {
-            const EntreeDOrdre x = F::Lire(entrees, i, bits);
-            if (x.rang >= seuil) [[unlikely]] {
+            // The last entry read exactly, the others as words.
+            const std::uint64_t x = i < finDesMots ? F::Mot(entrees, i) : F::MotExact(entrees, i);
+            const auto rang = static_cast<std::int32_t>((x & F::Garde) >> bits);
+            if (rang >= seuil) [[unlikely]] {
                 deplaceur.Ecrire();
-                Envisager<W>(ordre, i, x, meilleurScore, assure, noeud.k);
+                Envisager<W>(ordre, i, meilleurScore, assure, noeud.k);
             }
-            deplaceur.Deplacer(static_cast<std::size_t>(lp[static_cast<std::size_t>(x.position)]));
-            seuil = premierAdmis(x.rang);
+            deplaceur.Deplacer(static_cast<std::size_t>(lp[x & masque]));
+            seuil = premierAdmis(rang);
         }
     }
     deplaceur.Ecrire();
     return assure;
 }
 
-// The cut before entry i of the order, x, whose rank reaches the gap's target above the
+// The cut before entry i of the order, whose rank reaches the gap's target above the
 // entry before it: kept when it clears the gap and its bound may win.
 template <class Critere>
 template <unsigned W>
-void Recherche<Critere>::Balayage::Envisager(const OrdreEmballe& ordre, std::size_t i, EntreeDOrdre x,
-                                            double meilleurScore, double& assure, std::size_t k) {
+void Recherche<Critere>::Balayage::Envisager(const OrdreEmballe& ordre, std::size_t i, double meilleurScore,
+                                            double& assure, std::size_t k) {
     using F = Format<W>;
     const unsigned bits = ordre.emballage.bitsPosition;
-    const EntreeDOrdre dernier = F::Lire(ordre.debut, i - 1, bits);
+    const EntreeDOrdre x = F::Lire(ordre.debut, i, bits), dernier = F::Lire(ordre.debut, i - 1, bits);
     if (x.rang >= m_admis->rangExtreme && !EcartRespecteAuxExtremes(dernier.position, x.position)) return;
     const std::size_t g = i, d = ordre.size() - i;
     if (m_critere.SansEspoir(g, d)) return;

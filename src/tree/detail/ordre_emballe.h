@@ -66,6 +66,22 @@ struct Format {
         return {static_cast<std::int32_t>(x & ((std::uint64_t{1} << bitsPosition) - 1)),
                 static_cast<std::int32_t>(x >> bitsPosition)};
     }
+    // The entry's bytes, position in the low bitsPosition bits.
+    static constexpr std::uint64_t Garde = Largeur == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * Largeur)) - 1;
+
+    // The eight bytes from entry i's: above Garde, the start of the next entry, which must
+    // lie in the stretch read. One load where Lire takes two.
+    static std::uint64_t Mot(const std::byte* ordre, std::size_t i) {
+        std::uint64_t x;
+        std::memcpy(&x, ordre + i * Largeur, sizeof x);
+        return x;
+    }
+    // Entry i as a word, exactly its bytes read.
+    static std::uint64_t MotExact(const std::byte* ordre, std::size_t i) {
+        const EntreeDOrdre e = Lire(ordre, i, 32);
+        return static_cast<std::uint32_t>(e.position) | static_cast<std::uint64_t>(static_cast<std::uint32_t>(e.rang)) << 32;
+    }
+
     static void Ecrire(std::byte* ordre, std::size_t i, EntreeDOrdre e, unsigned bitsPosition) {
         std::byte* p = ordre + i * Largeur;
         const std::uint64_t x = static_cast<std::uint64_t>(static_cast<std::uint32_t>(e.position)) |
@@ -107,37 +123,44 @@ inline std::size_t SeparerEntrees(std::byte* entrees, std::size_t n, unsigned bi
                                   std::byte* droite) {
     // Written to both sides, only one of them kept: which one is as good as random, and a
     // branch on it would miss half the time. Gauche's slot is never past the entry read.
-    std::size_t g = 0, d = 0;
-    const auto separer = [&](EntreeDOrdre x, auto ecrire) {
-        const std::int32_t nouvelle = places[static_cast<std::size_t>(x.position)];
-        const EntreeDOrdre y{nouvelle ^ (nouvelle >> 31), x.rang};  // ~nouvelle when negative
+    // An entry is moved as a word: its rank kept in place, its position replaced.
+    const std::uint64_t masque = (std::uint64_t{1} << bits) - 1, rang = F::Garde & ~masque;
+    std::size_t g = 0;
+    const auto separer = [&](std::size_t k, std::uint64_t x, auto ecrire) {
+        const std::int32_t nouvelle = places[x & masque];
+        const std::uint64_t y = (x & rang) | static_cast<std::uint32_t>(nouvelle ^ (nouvelle >> 31));  // ~nouvelle when negative
         ecrire(entrees, g, y);
-        ecrire(droite, d, y);
-        const std::size_t aGauche = nouvelle >= 0;
-        g += aGauche;
-        d += 1 - aGauche;
+        ecrire(droite, k - g, y);
+        g += nouvelle >= 0;
     };
-    const auto exactement = [bits](std::byte* o, std::size_t i, EntreeDOrdre y) { F::Ecrire(o, i, y, bits); };
+    const auto exactement = [](std::byte* o, std::size_t i, std::uint64_t y) {
+        std::memcpy(o + i * F::Largeur, &y, F::Largeur);
+    };
+    if (n == 0) return 0;
     if constexpr (F::Largeur == 5 || F::Largeur == 6) {
-        // Five or six bytes stored as one word of eight, its tail written over by the next
-        // entry: two stores where there were four. The tail may cover the entry after the one
-        // read, read before it; the last entry is written exactly, so that nothing lands past
-        // the order, on a node built at once.
-        const auto parMot = [bits](std::byte* o, std::size_t i, EntreeDOrdre y) {
-            const std::uint64_t mot = static_cast<std::uint64_t>(static_cast<std::uint32_t>(y.position)) |
-                                      static_cast<std::uint64_t>(static_cast<std::uint32_t>(y.rang)) << bits;
-            std::memcpy(o + i * F::Largeur, &mot, sizeof mot);
+        // Five or six bytes read and stored as one word of eight, its tail written over by
+        // the next entry: one load and two stores where there were two and four. The tail may
+        // cover the entry after the one read, read before it; the last entry is read and
+        // written exactly, so that nothing is read or lands past the order, on a node built
+        // at once.
+        const auto parMot = [](std::byte* o, std::size_t i, std::uint64_t y) {
+            std::memcpy(o + i * F::Largeur, &y, sizeof y);
         };
-        if (n == 0) return 0;
-        EntreeDOrdre x = F::Lire(entrees, 0, bits);
-        for (std::size_t k = 0; k + 1 < n; ++k) {
-            const EntreeDOrdre suivante = F::Lire(entrees, k + 1, bits);
-            separer(x, parMot);
+        std::uint64_t x = n > 1 ? F::Mot(entrees, 0) : F::MotExact(entrees, 0);
+        std::size_t k = 0;
+        for (; k + 2 < n; ++k) {
+            const std::uint64_t suivante = F::Mot(entrees, k + 1);
+            separer(k, x, parMot);
             x = suivante;
         }
-        separer(x, exactement);
+        if (n > 1) {
+            const std::uint64_t derniere = F::MotExact(entrees, n - 1);
+            separer(n - 2, x, parMot);
+            x = derniere;
+        }
+        separer(n - 1, x, exactement);
     } else {
-        for (std::size_t k = 0; k < n; ++k) separer(F::Lire(entrees, k, bits), exactement);
+        for (std::size_t k = 0; k < n; ++k) separer(k, F::MotExact(entrees, k), exactement);
     }
     return g;
 }
