@@ -1,4 +1,4 @@
-// The radix sort gives what a stable sort by the same keys gives, whichever bytes the keys
+// The radix sort gives what a stable sort by the same keys gives, whichever bits the keys
 // share, and the value keys order doubles as their values do.
 #include "tree/detail/tri_par_cles.h"
 
@@ -26,11 +26,12 @@ TEST(TriParCles, CommeUnTriStable) {
     std::mt19937_64 alea(3);
     const struct {
         const char* nom;
-        std::uint64_t masque;  // the bytes where keys differ
+        std::uint64_t masque;  // the bits where keys differ
     } cas[] = {
         {"toutes les clés égales", 0},
         {"un octet bas", 0xFF},
         {"octets épars", 0x00FF0000F0000F00},
+        {"bits à cheval sur deux chiffres, et le plus haut", 0x8000000000001C00},
         {"clés entières", ~std::uint64_t{0}},
     };
     for (const auto& c : cas) {
