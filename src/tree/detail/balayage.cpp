@@ -330,31 +330,45 @@ Tris Recherche<Critere>::TrierRacine(const Liste& racine) {
     };
 #pragma pack(pop)
     static_assert(sizeof(Cle) == 12);
-    std::vector<Cle> cles, tampon;
+    std::vector<Cle> tampon;
     std::vector<std::size_t> avant(parties + 1);  // per stretch: what the stretches before it hold
+    const auto cumuler = [&] {
+        for (std::size_t p = 0; p < parties; ++p) avant[p + 1] += avant[p];
+    };
+    // The keys of a few characters gathered at once on a large table: a record's values of
+    // neighbouring characters share its cache lines, read then once rather than once per
+    // character. A small table's records stay in the cache, and its peak spares the room.
+    constexpr std::size_t specimensParBloc = std::size_t{1} << 18;
+    const std::size_t bloc = racine.size() >= specimensParBloc ? 4 : 1;
+    std::vector<std::vector<Cle>> clesDuBloc(bloc);
+    std::vector<std::size_t> ecrites(parties * bloc);  // per stretch and character of the block
     for (std::size_t c = 0; c < caracteres.size(); ++c) {
         m_execution.VerifierArret();
         const std::size_t j = caracteres[c];
-        const auto cumuler = [&] {
-            for (std::size_t p = 0; p < parties; ++p) avant[p + 1] += avant[p];
-        };
-        // The known values of each stretch of the root's list, in list order, each stretch
-        // written where it would start if every value were known, then moved down: the
-        // records, scattered over the table, are read once.
-        cles.resize(racine.size());
+        if (c % bloc == 0) {
+            // The known values of each stretch of the root's list, in list order, each stretch
+            // written where it would start if every value were known, then moved down.
+            const std::size_t b = std::min(bloc, caracteres.size() - c);
+            for (std::size_t u = 0; u < b; ++u) clesDuBloc[u].resize(racine.size());
+            pourChaque(parties, [&](std::size_t p) {
+                std::size_t* const k = &ecrites[p * bloc];
+                for (std::size_t u = 0; u < b; ++u) k[u] = debutDe(p);
+                for (std::size_t q = debutDe(p); q < debutDe(p + 1); ++q) {
+                    const auto i = static_cast<std::size_t>(racine[q]);
+                    const dataset::Valeurs v = specimens[i]->caracteres;
+                    for (std::size_t u = 0; u < b; ++u) {
+                        const std::size_t ju = caracteres[c + u];
+                        if (ju < v.size() && v[ju] != Inconnu)
+                            clesDuBloc[u][k[u]++] = {dataset::CleOrdonnee(v[ju]), m_place[i]};
+                        else if (noterManques)
+                            m_sansValeur[i] |= std::uint64_t{1} << (c + u);
+                    }
+                }
+            });
+        }
+        std::vector<Cle>& cles = clesDuBloc[c % bloc];
         std::fill(avant.begin(), avant.end(), 0);
-        pourChaque(parties, [&](std::size_t p) {
-            std::size_t k = debutDe(p);
-            for (std::size_t q = debutDe(p); q < debutDe(p + 1); ++q) {
-                const auto i = static_cast<std::size_t>(racine[q]);
-                const dataset::Valeurs v = specimens[i]->caracteres;
-                if (j < v.size() && v[j] != Inconnu)
-                    cles[k++] = {dataset::CleOrdonnee(v[j]), m_place[i]};
-                else if (noterManques)
-                    m_sansValeur[i] |= std::uint64_t{1} << c;
-            }
-            avant[p + 1] = k - debutDe(p);
-        });
+        for (std::size_t p = 0; p < parties; ++p) avant[p + 1] = ecrites[p * bloc + c % bloc] - debutDe(p);
         cumuler();
         for (std::size_t p = 1; p < parties; ++p)
             if (const std::size_t k = avant[p + 1] - avant[p]; k > 0)
@@ -373,21 +387,18 @@ Tris Recherche<Critere>::TrierRacine(const Liste& racine) {
         });
         for (std::size_t p = 1; p < parties; ++p) decimales.front().Joindre(decimales[p]);
         const std::optional<EchelleDecimale> echelle = decimales.front().Echelle();
+        // The integers worked out at each pass rather than stored: a pass over the keys fewer.
         if (echelle) {
-            pourChaque(parties, [&](std::size_t p) {
-                for (std::size_t k = debutTrie(p); k < debutTrie(p + 1); ++k)
-                    cles[k].cle = echelle->Cle(dataset::ValeurDeCle(cles[k].cle));
-            });
+            const EchelleDecimale e = *echelle;
+            TrierParCles(cles, tampon, [e](const Cle& x) { return e.Cle(dataset::ValeurDeCle(x.cle)); }, parties,
+                         pourChaque);
+        } else {
+            TrierParCles(cles, tampon, [](const Cle& x) { return x.cle; }, parties, pourChaque);
         }
-        TrierParCles(cles, tampon, [](const Cle& x) { return x.cle; }, parties, pourChaque);
 
         // Ranks: the groups of equal values that begin in each stretch of the sorted keys.
-        const auto valeur = [&](std::size_t k) {
-            return echelle ? echelle->Valeur(cles[k].cle) : dataset::ValeurDeCle(cles[k].cle);
-        };
-        const auto nouvelle = [&](std::size_t k) {
-            return k == 0 || (echelle ? cles[k].cle != cles[k - 1].cle : valeur(k) != valeur(k - 1));
-        };
+        const auto valeur = [&](std::size_t k) { return dataset::ValeurDeCle(cles[k].cle); };
+        const auto nouvelle = [&](std::size_t k) { return k == 0 || valeur(k) != valeur(k - 1); };
         std::fill(avant.begin(), avant.end(), 0);
         pourChaque(parties, [&](std::size_t p) {
             std::size_t groupes = 0;  // local: the stretches' counts side by side share a cache line

@@ -36,10 +36,6 @@ struct EchelleDecimale {
         const auto i = static_cast<std::int64_t>(v * puissance + (v < 0 ? -0.5 : 0.5));
         return static_cast<std::uint64_t>(i - minimum);
     }
-    // The value of a key (0 for -0).
-    double Valeur(std::uint64_t cle) const {
-        return static_cast<double>(static_cast<std::int64_t>(cle) + minimum) / puissance;
-    }
 };
 
 // What a stretch of values needs: the fewest decimals that every value of it takes (past
