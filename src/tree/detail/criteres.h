@@ -155,14 +155,20 @@ public:
     // Everything on Droite: comptes[l] specimens of species l.
     void Preparer(std::span<const std::int32_t> comptes) {
         m_cotes.resize(comptes.size());
-        m_especes[0] = m_especes[1] = 0;
-        m_carres[0] = m_carres[1] = 0;
+        // Sums in locals, which the stores of the pairs cannot alias: the loop vectorises.
+        Paire* const cotes = m_cotes.data();
+        std::size_t especes = 0;
+        std::int64_t carres = 0;
         for (std::size_t l = 0; l < comptes.size(); ++l) {
             const std::int32_t c = comptes[l];
-            m_cotes[l] = ToutADroite(c);
-            m_especes[1] += c > 0;
-            m_carres[1] += static_cast<std::int64_t>(c) * c;
+            cotes[l] = ToutADroite(c);
+            especes += c > 0;
+            carres += static_cast<std::int64_t>(c) * c;
         }
+        m_especes[0] = 0;
+        m_especes[1] = especes;
+        m_carres[0] = 0;
+        m_carres[1] = carres;
     }
 
     class Deplaceur;
