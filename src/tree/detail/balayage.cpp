@@ -66,16 +66,18 @@ template <class Critere>
 struct Recherche<Critere>::AtelierNoeud {
     explicit AtelierNoeud(std::size_t especes) : local(especes, -1) {}
 
-    // Numbers the node's species 0..k-1 in first-appearance order; returns k.
-    std::size_t Localiser(const EspecesInternees& especes, const Liste& noeud) {
+    // Numbers the node's species 0..k-1 in first-appearance order; returns k. `lp`, when
+    // given, receives each position's local species: the same pass over scattered records.
+    std::size_t Localiser(const EspecesInternees& especes, const Liste& noeud, std::int32_t* lp = nullptr) {
         presentes.clear();
-        for (const std::int32_t i : noeud) {
-            const std::int32_t s = especes.espece[static_cast<std::size_t>(i)];
+        for (std::size_t p = 0; p < noeud.size(); ++p) {
+            const std::int32_t s = especes.espece[static_cast<std::size_t>(noeud[p])];
             std::int32_t& l = local[static_cast<std::size_t>(s)];
             if (l < 0) {
                 l = static_cast<std::int32_t>(presentes.size());
                 presentes.push_back(s);
             }
+            if (lp != nullptr) lp[p] = l;
         }
         return presentes.size();
     }
@@ -503,10 +505,8 @@ void Recherche<Critere>::Chercher(const Liste& noeud, double impurete, const Tri
 
     const std::size_t n = noeud.size();
     Noeud etat(noeud, impurete);
-    etat.k = atelier.Localiser(m_especes, noeud);
     etat.lp.resize(n);
-    for (std::size_t p = 0; p < n; ++p)
-        etat.lp[p] = atelier.local[static_cast<std::size_t>(m_especes.espece[static_cast<std::size_t>(noeud[p])])];
+    etat.k = atelier.Localiser(m_especes, noeud, etat.lp.data());
     etat.hashLocal.resize(etat.k);
     for (std::size_t l = 0; l < etat.k; ++l)
         etat.hashLocal[l] = m_especes.hash[static_cast<std::size_t>(atelier.presentes[l])];
