@@ -716,6 +716,7 @@ void Recherche<Critere>::Balayage::SecondTour(const Recherche& r, const Noeud& n
     // those, one sweep with the positions serves the others.
     constexpr int lecturesMax = 2;
     int lectures = 0;
+    const Candidat* retenu = nullptr;  // its threshold read once, at the end: a value read from its record
     for (const Candidat& c : m_candidats) {
         if (!Critere::PeutGagner(c.optimiste, meilleurScore)) continue;
         const std::size_t g = c.fin, d = m - c.fin;
@@ -735,10 +736,11 @@ void Recherche<Critere>::Balayage::SecondTour(const Recherche& r, const Noeud& n
         if (!Critere::EstMeilleur(score, meilleurScore)) continue;
         meilleurScore = score;
         meilleur.IndexCaractere = idx;
-        meilleur.Seuil = SeuilDuGroupe(c.debut, c.fin);
         meilleur.rang = m_mesures[c.debut].rang;
+        retenu = &c;
         if (Critere::Imbattable(meilleurScore, noeud.liste.size())) break;
     }
+    if (retenu != nullptr) meilleur.Seuil = SeuilDuGroupe(retenu->debut, retenu->fin);
 }
 
 template <class Critere>
