@@ -24,6 +24,9 @@ struct OptionsConstruction {
     // A node of at least this many specimens shares its search among the threads, and a
     // subtree of at least this many is a task of its own: below, a task costs more than it saves.
     std::size_t specimensParTache = 2048;
+    // A build of at most this many species (and at most 2^16) numbers a node's species in two
+    // bytes each rather than four: a large node's numbers then stay in the cache.
+    std::size_t especesSurDeuxOctets = std::size_t{1} << 16;
 };
 
 // A build stopped on request: no tree, nothing left behind.

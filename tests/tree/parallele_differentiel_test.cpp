@@ -1,5 +1,6 @@
 // Builds on several threads against the one-thread build: the same tree, bit for bit,
-// whatever the thread count and whichever nodes go to the pool.
+// whatever the thread count and whichever nodes go to the pool; and whatever the width of
+// a node's species numbers.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -38,6 +39,11 @@ TEST_P(Parallele, MemeArbreQueSurUnFil) {
             if (!regrouper) {
                 EXPECT_EQ(attendu.find('T'), 0u);
             }
+            // Species numbered in four bytes, as past 2^16 species.
+            OptionsConstruction quatreOctets = un;
+            quatreOctets.especesSurDeuxOctets = 0;
+            EXPECT_EQ(Resultat([&] { return m.construire(l, 1000, regrouper, ds.minecarts, quatreOctets); }), attendu)
+                << "espèces sur quatre octets";
             for (const std::size_t fils : {2, 3}) {
                 for (const std::size_t parTache : {1, 64, 2048}) {
                     if (parTache == 1 && l.size() > 5000) continue;  // a task per node: long and no stronger

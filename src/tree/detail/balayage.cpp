@@ -68,7 +68,8 @@ struct Recherche<Critere>::AtelierNoeud {
 
     // Numbers the node's species 0..k-1 in first-appearance order; returns k. `lp`, when
     // given, receives each position's local species: the same pass over scattered records.
-    std::size_t Localiser(const EspecesInternees& especes, const Liste& noeud, std::int32_t* lp = nullptr) {
+    template <class L = std::int32_t>
+    std::size_t Localiser(const EspecesInternees& especes, const Liste& noeud, L* lp = nullptr) {
         presentes.clear();
         for (std::size_t p = 0; p < noeud.size(); ++p) {
             const std::int32_t s = especes.espece[static_cast<std::size_t>(noeud[p])];
@@ -77,7 +78,7 @@ struct Recherche<Critere>::AtelierNoeud {
                 l = static_cast<std::int32_t>(presentes.size());
                 presentes.push_back(s);
             }
-            if (lp != nullptr) lp[p] = l;
+            if (lp != nullptr) lp[p] = static_cast<L>(l);
         }
         return presentes.size();
     }
@@ -97,7 +98,18 @@ struct Recherche<Critere>::Noeud {
 
     const Liste& liste;
     std::size_t k = 0;                      // species, numbered locally 0..k-1
-    std::vector<std::int32_t> lp;           // position in the node -> local species
+    // Position in the node -> local species, in two bytes while the build has at most 2^16
+    // species: a sweep reads it at scattered positions, and a large node's half stays in the
+    // cache. In four bytes past that (lp16 then empty).
+    std::vector<std::uint16_t> lp16;
+    std::vector<std::int32_t> lp32;
+    template <class F>
+    decltype(auto) AvecEspeces(F&& f) const {
+        return lp32.empty() ? f(lp16.data()) : f(lp32.data());
+    }
+    std::size_t Espece(std::size_t p) const {
+        return static_cast<std::size_t>(lp32.empty() ? std::int32_t{lp16[p]} : lp32[p]);
+    }
     std::vector<std::uint32_t> hashLocal;   // local species -> its hash
     std::vector<std::int32_t> comptes;      // local species -> its specimens in the node
     // At c * k + l: the node's specimens of local species l without an entry in order c;
@@ -173,14 +185,16 @@ public:
 private:
     void Commencer(const Recherche& r, const Noeud& noeud, std::int32_t idx, const Ordre& trie);
 
-    template <unsigned W, bool Regrouper>
-    double PremierePasse(const Recherche& r, const Noeud& noeud, const OrdreEmballe& ordre, double meilleurScore);
-    template <unsigned W, class Admis>
+    // `lp`: the node's local species by position, as Noeud::AvecEspeces gives them.
+    template <unsigned W, bool Regrouper, class L>
+    double PremierePasse(const Recherche& r, const Noeud& noeud, const OrdreEmballe& ordre, double meilleurScore,
+                         const L* lp);
+    template <unsigned W, class L, class Admis>
     double PremierePasseParRangs(const Recherche& r, const Noeud& noeud, const OrdreEmballe& ordre,
-                                 double meilleurScore, Admis premierAdmis);
-    template <unsigned W>
+                                 double meilleurScore, const L* lp, Admis premierAdmis);
+    template <unsigned W, class L>
     double PremierePasseParRangs(const Recherche& r, const Noeud& noeud, const OrdreEmballe& ordre,
-                                 double meilleurScore);
+                                 double meilleurScore, const L* lp);
     template <unsigned W>
     [[gnu::noinline]] void Envisager(const OrdreEmballe& ordre, std::size_t i, double meilleurScore, double& assure,
                                      std::size_t k);
@@ -505,20 +519,25 @@ void Recherche<Critere>::Chercher(const Liste& noeud, double impurete, const Tri
 
     const std::size_t n = noeud.size();
     Noeud etat(noeud, impurete);
-    etat.lp.resize(n);
-    etat.k = atelier.Localiser(m_especes, noeud, etat.lp.data());
+    if (m_execution.EspecesSurDeuxOctets(m_especes.hash.size())) {
+        etat.lp16.resize(n);
+        etat.k = atelier.Localiser(m_especes, noeud, etat.lp16.data());
+    } else {
+        etat.lp32.resize(n);
+        etat.k = atelier.Localiser(m_especes, noeud, etat.lp32.data());
+    }
     etat.hashLocal.resize(etat.k);
     for (std::size_t l = 0; l < etat.k; ++l)
         etat.hashLocal[l] = m_especes.hash[static_cast<std::size_t>(atelier.presentes[l])];
     etat.comptes.assign(etat.k, 0);
-    for (const std::int32_t l : etat.lp) ++etat.comptes[static_cast<std::size_t>(l)];
+    for (std::size_t p = 0; p < n; ++p) ++etat.comptes[etat.Espece(p)];
     atelier.Oublier();
     if (!m_sansValeur.empty()) {
         etat.manquants.assign(tris.parCaractere.size() * etat.k, 0);
         for (std::size_t p = 0; p < n; ++p) {
             for (std::uint64_t sans = m_sansValeur[static_cast<std::size_t>(noeud[p])]; sans != 0; sans &= sans - 1) {
                 const auto c = static_cast<std::size_t>(std::countr_zero(sans));
-                ++etat.manquants[c * etat.k + static_cast<std::size_t>(etat.lp[p])];
+                ++etat.manquants[c * etat.k + etat.Espece(p)];
             }
         }
     }
@@ -676,23 +695,27 @@ double Recherche<Critere>::Balayage::PremierTour(const Recherche& r, const Noeud
         for (std::size_t l = 0; l < noeud.k; ++l) m_comptesDroite[l] = noeud.comptes[l] - manquants[l];
     } else {
         m_comptesDroite.assign(noeud.k, 0);
-        const std::int32_t* const lp = noeud.lp.data();
         std::int32_t* const comptesDroite = m_comptesDroite.data();
         const std::byte* const entrees = ordre.debut;
         const unsigned bits = ordre.emballage.bitsPosition;
-        SelonLargeur(ordre.emballage.largeur, [=](auto w) {
-            for (std::size_t k = 0; k < m; ++k) {
-                const auto p = static_cast<std::size_t>(Format<w>::Lire(entrees, k, bits).position);
-                ++comptesDroite[static_cast<std::size_t>(lp[p])];
-            }
+        SelonLargeur(ordre.emballage.largeur, [&](auto w) {
+            using F = Format<w>;
+            noeud.AvecEspeces([=](const auto* lp) {
+                for (std::size_t k = 0; k < m; ++k) {
+                    const auto p = static_cast<std::size_t>(F::Lire(entrees, k, bits).position);
+                    ++comptesDroite[static_cast<std::size_t>(lp[p])];
+                }
+            });
         });
     }
     DebuterBalayage(noeud);
     const bool parRangs = !r.m_regles.regrouperEspeces && !m_rangsEpars && m_j < r.m_regles.ecarts.size();
     const double assure = SelonLargeur(ordre.emballage.largeur, [&](auto w) {
-        if (parRangs) return PremierePasseParRangs<w>(r, noeud, ordre, meilleurScore);
-        return r.m_regles.regrouperEspeces ? PremierePasse<w, true>(r, noeud, ordre, meilleurScore)
-                                           : PremierePasse<w, false>(r, noeud, ordre, meilleurScore);
+        return noeud.AvecEspeces([&](const auto* lp) {
+            if (parRangs) return PremierePasseParRangs<w>(r, noeud, ordre, meilleurScore, lp);
+            return r.m_regles.regrouperEspeces ? PremierePasse<w, true>(r, noeud, ordre, meilleurScore, lp)
+                                               : PremierePasse<w, false>(r, noeud, ordre, meilleurScore, lp);
+        });
     });
     // Those kept before the character's final sure score could only lose to it.
     std::erase_if(m_candidats, [&](const Candidat& c) { return Critere::EstMeilleur(assure, c.optimiste); });
@@ -759,15 +782,14 @@ void Recherche<Critere>::Balayage::Reprendre(Reprise& reprise) {
 // those need no other copy of their order. Returns the score that some admissible cut of
 // the character is sure of.
 template <class Critere>
-template <unsigned W, bool Regrouper>
+template <unsigned W, bool Regrouper, class L>
 double Recherche<Critere>::Balayage::PremierePasse(const Recherche& r, const Noeud& noeud, const OrdreEmballe& ordre,
-                                                   double meilleurScore) {
+                                                   double meilleurScore, const L* const lp) {
     using F = Format<W>;
     // Read through locals: the stores below could otherwise alias what they point to.
     const std::byte* const entrees = ordre.debut;
     const std::size_t m = ordre.size();
     const unsigned bits = ordre.emballage.bitsPosition;
-    const std::int32_t* const lp = noeud.lp.data();
     const bool sansEcart = m_j >= r.m_regles.ecarts.size();
     m_candidats.clear();
     double assure = Critere::Depart;  // some admissible cut of the character scores at least as well
@@ -815,31 +837,31 @@ double Recherche<Critere>::Balayage::PremierePasse(const Recherche& r, const Noe
 // ends of groups, about every other entry in a large node and as good as random, no longer
 // cost a branch each, nor the cheaper filters that most of them passed.
 template <class Critere>
-template <unsigned W>
+template <unsigned W, class L>
 double Recherche<Critere>::Balayage::PremierePasseParRangs(const Recherche& r, const Noeud& noeud,
-                                                           const OrdreEmballe& ordre, double meilleurScore) {
+                                                           const OrdreEmballe& ordre, double meilleurScore,
+                                                           const L* lp) {
     const RangsAdmis& admis = *m_admis;
     if (admis.large.empty()) {
         const std::uint16_t* const au16 = admis.au16.data();
-        return PremierePasseParRangs<W>(r, noeud, ordre, meilleurScore, [au16](std::int32_t rang) {
+        return PremierePasseParRangs<W>(r, noeud, ordre, meilleurScore, lp, [au16](std::int32_t rang) {
             return rang + 1 + au16[static_cast<std::size_t>(rang)];
         });
     }
     const std::int32_t* const large = admis.large.data();
-    return PremierePasseParRangs<W>(r, noeud, ordre, meilleurScore,
+    return PremierePasseParRangs<W>(r, noeud, ordre, meilleurScore, lp,
                                     [large](std::int32_t rang) { return large[static_cast<std::size_t>(rang)]; });
 }
 
 template <class Critere>
-template <unsigned W, class Admis>
+template <unsigned W, class L, class Admis>
 double Recherche<Critere>::Balayage::PremierePasseParRangs(const Recherche& r, const Noeud& noeud,
                                                            const OrdreEmballe& ordre, double meilleurScore,
-                                                           Admis premierAdmis) {
+                                                           const L* const lp, Admis premierAdmis) {
     using F = Format<W>;
     const std::byte* const entrees = ordre.debut;
     const std::size_t m = ordre.size();
     const unsigned bits = ordre.emballage.bitsPosition;
-    const std::int32_t* const lp = noeud.lp.data();
     m_candidats.clear();
     double assure = Critere::Depart;
     m_critere.Viser(meilleurScore, assure, noeud.k);
@@ -900,13 +922,15 @@ void Recherche<Critere>::Balayage::Copier(const Noeud& noeud, const OrdreEmballe
     const std::byte* const entrees = ordre.debut;
     const std::size_t n = ordre.size();
     const unsigned bits = ordre.emballage.bitsPosition;
-    const std::int32_t* const lp = noeud.lp.data();
     Mesure* const mesures = m_mesures.data();
-    SelonLargeur(ordre.emballage.largeur, [=](auto w) {
-        for (std::size_t k = 0; k < n; ++k) {
-            const EntreeDOrdre x = Format<w>::Lire(entrees, k, bits);
-            mesures[k] = {x.rang, x.position, lp[static_cast<std::size_t>(x.position)]};
-        }
+    SelonLargeur(ordre.emballage.largeur, [&](auto w) {
+        using F = Format<w>;
+        noeud.AvecEspeces([=](const auto* lp) {
+            for (std::size_t k = 0; k < n; ++k) {
+                const EntreeDOrdre x = F::Lire(entrees, k, bits);
+                mesures[k] = {x.rang, x.position, static_cast<std::int32_t>(lp[static_cast<std::size_t>(x.position)])};
+            }
+        });
     });
 }
 
@@ -953,7 +977,7 @@ void Recherche<Critere>::Balayage::PreparerPositions(const Noeud& noeud) {
     for (std::size_t p = 0; p < n; ++p) {
         if (m_retire[p] != 2) continue;
         m_retire[p] = 0;
-        const auto l = static_cast<std::size_t>(noeud.lp[p]);
+        const std::size_t l = noeud.Espece(p);
         m_positions[static_cast<std::size_t>(m_debut[l] + m_curseur[l]++)] = static_cast<std::int32_t>(p);
     }
     std::fill(m_curseur.begin(), m_curseur.end(), 0);

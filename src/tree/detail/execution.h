@@ -25,6 +25,8 @@ public:
     bool Parallele() const { return m_fils > 1; }
     // Whether a node (or subtree) of n specimens is worth sharing among the threads.
     bool Partager(std::size_t n) const { return Parallele() && n >= m_specimensParTache; }
+    // Whether a build of this many species numbers a node's species in two bytes.
+    bool EspecesSurDeuxOctets(std::size_t especes) const { return especes <= m_especesSurDeuxOctets; }
     // The calling thread among the build's, 0..Fils() - 1.
     std::size_t IndiceDuFil() const;
 
@@ -50,6 +52,7 @@ private:
 
     std::size_t m_fils;
     std::size_t m_specimensParTache;
+    std::size_t m_especesSurDeuxOctets;
     std::stop_token m_arret;
     std::shared_ptr<Progression> m_progression;
     std::unique_ptr<Pool> m_pool;
