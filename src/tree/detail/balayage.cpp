@@ -800,7 +800,8 @@ double Recherche<Critere>::Balayage::PremierePasse(const Recherche& r, const Noe
     std::size_t prochainArret = entreDeuxArrets;
     typename Critere::Deplaceur deplaceur(m_critere);
     std::int64_t especesDesDeuxCotes = 0;  // counted only where they matter
-    EntreeDOrdre x = F::Lire(entrees, 0, bits), dernier;
+    // Every entry but the last read as a word (m >= 2).
+    EntreeDOrdre x = F::Entree(F::Mot(entrees, 0), bits), dernier;
     for (std::size_t i = 0; i < m;) {
         const std::size_t debutGroupe = i;
         // Equal values give the same cut, which never replaces an equal best: one candidate.
@@ -811,9 +812,8 @@ double Recherche<Critere>::Balayage::PremierePasse(const Recherche& r, const Noe
             if constexpr (Regrouper)
                 especesDesDeuxCotes += (d - 1 > 0) - (g > 0);  // on both sides before: g > 0 (d > 0 holds)
             if (++i == m) break;
-            x = F::Lire(entrees, i, bits);
+            x = F::Entree(i + 1 < m ? F::Mot(entrees, i) : F::MotExact(entrees, i), bits);
         } while (x.rang == dernier.rang);
-        deplaceur.Ecrire();
         if (i >= prochainArret) {
             r.m_execution.VerifierArret();
             prochainArret = i + entreDeuxArrets;
@@ -823,11 +823,14 @@ double Recherche<Critere>::Balayage::PremierePasse(const Recherche& r, const Noe
         if (sansEcart) throw ErreurHorsLimites();
         // Three filters, the cheaper first: in any order they keep the same cuts. Most cuts
         // that the test without division keeps fail the gap test, which spares them the bound.
+        // The sums are written back for the bound only: most ends of groups go no further.
         const std::size_t g = i, d = m - i;
-        if (m_critere.SansEspoir(g, d)) continue;
+        if (m_critere.SansEspoir(deplaceur, g, d)) continue;
         if (!EcartRespecte(dernier, x)) continue;
+        deplaceur.Ecrire();
         Retenir(g, d, meilleurScore, assure, noeud.k, [&] { return debutGroupe; });
     }
+    deplaceur.Ecrire();
     return assure;
 }
 

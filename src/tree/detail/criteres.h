@@ -228,6 +228,7 @@ public:
         m_carres[1] -= 2 * static_cast<std::int64_t>(d) - 1;  // d^2 - (d - 1)^2
         return {g, d};
     }
+    std::int64_t Carres(Cote c) const { return m_carres[c == Cote::Gauche ? 0 : 1]; }
     void Ecrire() const {
         m_c.m_especes[0] = m_especes[0];
         m_c.m_especes[1] = m_especes[1];
@@ -309,10 +310,13 @@ public:
         constexpr double jeu = 1e-9;
         m_visee = (1 - std::min(meilleur, assure) - jeu - Marge(k)) * (1 - jeu);
     }
-    bool SansEspoir(std::size_t tailleG, std::size_t tailleD) const {
+    bool SansEspoir(std::size_t tailleG, std::size_t tailleD) const { return SansEspoir(m_comptes, tailleG, tailleD); }
+    // The same on a deplaceur's sums, not yet written back.
+    template <class Comptes>
+    bool SansEspoir(const Comptes& comptes, std::size_t tailleG, std::size_t tailleD) const {
         const double g = static_cast<double>(tailleG), d = static_cast<double>(tailleD);
-        const double sommes = static_cast<double>(m_comptes.Carres(Cote::Gauche)) * d +
-                              static_cast<double>(m_comptes.Carres(Cote::Droite)) * g;
+        const double sommes = static_cast<double>(comptes.Carres(Cote::Gauche)) * d +
+                              static_cast<double>(comptes.Carres(Cote::Droite)) * g;
         return sommes <= m_visee * (g + d) * g * d;
     }
 
@@ -416,6 +420,10 @@ public:
     // Its bound comes after the gap test, which rejects most cuts: no cheaper test first.
     void Viser(double, double, std::size_t) {}
     static bool SansEspoir(std::size_t, std::size_t) { return false; }
+    template <class Comptes>
+    static bool SansEspoir(const Comptes&, std::size_t, std::size_t) {
+        return false;
+    }
 
     double Score(double entropieG, double entropieD, std::size_t tailleG, std::size_t tailleD) const {
         return RatioDe(GainDe(m_noeud->entropie, entropieG, entropieD, m_noeud->n, tailleG, tailleD),

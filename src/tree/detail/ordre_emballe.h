@@ -82,6 +82,12 @@ struct Format {
         return static_cast<std::uint32_t>(e.position) | static_cast<std::uint64_t>(static_cast<std::uint32_t>(e.rang)) << 32;
     }
 
+    // The entry of a word read by Mot or MotExact.
+    static EntreeDOrdre Entree(std::uint64_t mot, unsigned bitsPosition) {
+        return {static_cast<std::int32_t>(mot & ((std::uint64_t{1} << bitsPosition) - 1)),
+                static_cast<std::int32_t>((mot & Garde) >> bitsPosition)};
+    }
+
     static void Ecrire(std::byte* ordre, std::size_t i, EntreeDOrdre e, unsigned bitsPosition) {
         std::byte* p = ordre + i * Largeur;
         const std::uint64_t x = static_cast<std::uint64_t>(static_cast<std::uint32_t>(e.position)) |
