@@ -1,7 +1,13 @@
 // The numbered dichotomous key: one couplet k / k' per test node, numbered in pre-order.
 #include "render/cle.h"
 
+#include <oneapi/tbb/parallel_for.h>
+#include <oneapi/tbb/task_arena.h>
+
+#include <algorithm>
 #include <charconv>
+#include <string>
+#include <vector>
 
 #include "render/couplets.h"
 
@@ -44,26 +50,54 @@ std::string ArbreToCleBotanique(const TNoeud* Noeud, const ListeSpecimens& Speci
                                 ParallelismeCouplets parallelisme) {
     const std::vector<Couplet> couplets =
         CoupletsDeLaCle(Noeud, Specimens, mesures, caracteresEquivalents, recherche, parallelisme);
-    // Written in place into one text: a key of a large table runs to tens of megabytes.
-    std::string texte;
-    texte.reserve(couplets.size() * 128);
-    for (std::size_t i = 0; i < couplets.size(); ++i) {
-        const Couplet& k = couplets[i];
-        const std::string& nom = mesures[static_cast<std::size_t>(k.caractere)];
-        for (const bool droite : {false, true}) {
-            const Cote cote = CoteDe(k, droite);
-            // "k: nom dans [min ; max]", k' for the second line.
-            AjouterEntier(texte, static_cast<std::int64_t>(i) + 1);
-            if (droite) texte += '\'';
-            texte += ": ";
-            texte += nom;
-            texte += " dans ";
-            AjouterIntervalle(texte, cote.min, cote.max, " ; ", separateur);
-            AjouterTexteEquivalents(texte, k.equivalents, mesures, droite, "\t", separateur);
-            texte += ' ';
-            AjouterRenvoi(texte, cote.enfant, cote.suivant);
-            texte += "\r\n";
+    // Couplets [debut, fin) written at the end of `texte`.
+    const auto ecrire = [&](std::string& texte, std::size_t debut, std::size_t fin) {
+        for (std::size_t i = debut; i < fin; ++i) {
+            const Couplet& k = couplets[i];
+            const std::string& nom = mesures[static_cast<std::size_t>(k.caractere)];
+            for (const bool droite : {false, true}) {
+                const Cote cote = CoteDe(k, droite);
+                // "k: nom dans [min ; max]", k' for the second line.
+                AjouterEntier(texte, static_cast<std::int64_t>(i) + 1);
+                if (droite) texte += '\'';
+                texte += ": ";
+                texte += nom;
+                texte += " dans ";
+                AjouterIntervalle(texte, cote.min, cote.max, " ; ", separateur);
+                AjouterTexteEquivalents(texte, k.equivalents, mesures, droite, "\t", separateur);
+                texte += ' ';
+                AjouterRenvoi(texte, cote.enfant, cote.suivant);
+                texte += "\r\n";
+            }
         }
+    };
+    // Written in place into one text: a key of a large table runs to tens of megabytes. Its
+    // numbers take most of the time: a large key's are written in parts on the threads,
+    // then put end to end.
+    constexpr std::size_t coupletsParPartie = 16384;
+    const std::size_t parties =
+        parallelisme.fils > 1 ? std::min(parallelisme.fils, couplets.size() / coupletsParPartie) : 0;
+    std::string texte;
+    if (parties < 2) {
+        texte.reserve(couplets.size() * 128);
+        ecrire(texte, 0, couplets.size());
+        return texte;
+    }
+    const auto debutDe = [&](std::size_t p) { return couplets.size() * p / parties; };
+    std::vector<std::string> textes(parties);
+    oneapi::tbb::task_arena arene(static_cast<int>(parties));
+    arene.execute([&] {
+        oneapi::tbb::parallel_for(std::size_t{0}, parties, [&](std::size_t p) {
+            textes[p].reserve((debutDe(p + 1) - debutDe(p)) * 128);
+            ecrire(textes[p], debutDe(p), debutDe(p + 1));
+        });
+    });
+    std::size_t taille = 0;
+    for (const std::string& t : textes) taille += t.size();
+    texte.reserve(taille);
+    for (std::string& t : textes) {
+        texte += t;
+        std::string().swap(t);
     }
     return texte;
 }

@@ -107,5 +107,20 @@ TEST(ArbreLarge, ExportsDeCinqMilleFeuilles) {
     ExporterTout(ArbreEquilibre(0, 4999, [](int j) { return "sp " + std::to_string(j); }), table, 4999);
 }
 
+// A key of more couplets than a part holds, written in parts on two threads: the same text.
+TEST(ArbreLarge, CleEcriteEnPartiesCommeSurUnFil) {
+    constexpr int feuilles = 40000;
+    TableSpecimens table;
+    for (int j = 0; j < feuilles; ++j) table.Ajouter("sp " + std::to_string(j), {double(j), j / 2.0}, j + 2);
+    const PNoeud arbre = ArbreEquilibre(0, feuilles - 1, [](int j) { return "sp " + std::to_string(j); });
+    const std::vector<std::string> mesures = {"Longueur", "Largeur"};
+    const std::string unFil = ArbreToCleBotanique(arbre.get(), dataset::Liste(table), mesures, true, ",",
+                                                  CaracteresEquivalents, ParallelismeCouplets{1});
+    const std::string deuxFils = ArbreToCleBotanique(arbre.get(), dataset::Liste(table), mesures, true, ",",
+                                                     CaracteresEquivalents, ParallelismeCouplets{2});
+    EXPECT_NE(unFil.find("\r\n" + std::to_string(feuilles - 1) + "': "), std::string::npos);
+    EXPECT_TRUE(Identiques(deuxFils, unFil));
+}
+
 }  // namespace
 }  // namespace morvane::render
