@@ -25,27 +25,37 @@ namespace morvane::dataset {
 std::vector<std::int32_t> CaracteresUtilisables(const ListeSpecimens& Specimens, std::size_t nombreNoms) {
     if (Specimens.empty()) throw ErreurHorsLimites();
     const std::size_t dim = Specimens.front()->caracteres.size();
-    // Labels compare exactly here (letter case counts), unlike the species list.
-    std::unordered_map<std::string_view, std::vector<char>> especeSet;
+    // Labels compare exactly here (letter case counts), unlike the species list. Per species:
+    // the characters it has a known value for, and how many it has none for yet; once none
+    // is left, its other specimens' values are not read, only their length.
+    struct Drapeaux {
+        std::vector<char> connus;
+        std::size_t manquants;
+    };
+    std::unordered_map<std::string_view, Drapeaux> especeSet;
     // Lines come grouped by species: most share the flags of the specimen before.
     std::string_view precedente;
-    std::vector<char>* courants = nullptr;
+    Drapeaux* courants = nullptr;
     for (const TSpecimen* s : Specimens) {
         if (courants == nullptr || s->espece != precedente) {
-            courants = &especeSet.try_emplace(s->espece, dim, 0).first->second;
+            courants = &especeSet.try_emplace(s->espece, Drapeaux{std::vector<char>(dim, 0), dim}).first->second;
             precedente = s->espece;
         }
-        auto& drapeaux = *courants;
+        Drapeaux& drapeaux = *courants;
         if (s->caracteres.size() < dim) throw ErreurHorsLimites();
+        if (drapeaux.manquants == 0) continue;
         for (std::size_t j = 0; j < dim; ++j)
-            if (s->caracteres[j] != Inconnu) drapeaux[j] = 1;
+            if (!drapeaux.connus[j] && s->caracteres[j] != Inconnu) {
+                drapeaux.connus[j] = 1;
+                --drapeaux.manquants;
+            }
     }
     std::vector<std::int32_t> resultat;
     // A value past the last name is never usable: nothing could name the test.
     const std::size_t borne = std::min(dim, nombreNoms);
     for (std::size_t j = 0; j < borne; ++j) {
         const bool partout = std::all_of(especeSet.begin(), especeSet.end(),
-                                         [j](const auto& e) { return e.second[j] != 0; });
+                                         [j](const auto& e) { return e.second.connus[j] != 0; });
         if (partout) resultat.push_back(static_cast<std::int32_t>(j));
     }
     return resultat;
