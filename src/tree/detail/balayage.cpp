@@ -427,23 +427,23 @@ Tris Recherche<Critere>::TrierRacine(const Liste& racine) {
         m_ordres[c] = std::make_unique_for_overwrite<std::byte[]>(n * emballage.largeur);
         ordres[c] = {m_ordres[c].get(), n, emballage};
         m_liberations[c] = LiberationParBlocs(m_ordres[c].get(), n * emballage.largeur);
+        // The distinct values' keys at the front of the sort's working room, each stretch's
+        // in place of its own.
+        tampon.resize(n);
         pourChaque(parties, [&](std::size_t p) {
             SelonLargeur(emballage.largeur, [&](auto w) {
                 std::size_t groupes = avant[p];
                 for (std::size_t k = debutTrie(p); k < debutTrie(p + 1); ++k) {
-                    groupes += nouvelle(k);
+                    if (nouvelle(k)) tampon[groupes++].cle = cles[k].cle;
                     Format<w>::Ecrire(ordres[c].debut, k, {cles[k].position, static_cast<std::int32_t>(groupes - 1)},
                                       emballage.bitsPosition);
                 }
             });
         });
-        // The distinct values brought to the front of cles; without a gap the sweep throws
-        // before any test.
+        // Without a gap the sweep throws before any test.
         if (j >= m_regles.ecarts.size()) continue;
-        std::size_t d = 0;
-        for (std::size_t k = 0; k < n; ++k)
-            if (nouvelle(k)) cles[d++].cle = cles[k].cle;
-        m_admis[c] = AdmettreRangs(distinctes, valeur, m_regles.ecarts[j]);
+        m_admis[c] = AdmettreRangs(
+            distinctes, [&](std::size_t r) { return dataset::ValeurDeCle(tampon[r].cle); }, m_regles.ecarts[j]);
     }
     // A table without an unknown value leaves every order whole: no node has anything to count.
     if (std::ranges::none_of(m_sansValeur, [](std::uint64_t sans) { return sans != 0; })) m_sansValeur.clear();
