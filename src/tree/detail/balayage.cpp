@@ -1082,10 +1082,16 @@ double Recherche<Critere>::Balayage::ImpureteCote(const Noeud& noeud, Cote cote,
 template <class Critere>
 template <class Compte>
 double Recherche<Critere>::Balayage::ImpureteDesCles(const Noeud& noeud, std::size_t taille, Compte&& compte) {
-    std::sort(m_cles.begin(), m_cles.end());
-    m_apparition.clear();
-    for (const std::uint64_t c : m_cles) m_apparition.push_back(static_cast<std::int32_t>(c & 0xFFFFFFFFu));
-    m_parcours.Calculer(m_apparition, noeud.hashLocal, m_ordre);
+    m_ordre.clear();
+    if (m_cles.size() <= 2) {
+        // Two terms added to 0 give the same sum in either order: no walk order to work out.
+        for (const std::uint64_t c : m_cles) m_ordre.push_back(static_cast<std::int32_t>(c & 0xFFFFFFFFu));
+    } else {
+        std::sort(m_cles.begin(), m_cles.end());
+        m_apparition.clear();
+        for (const std::uint64_t c : m_cles) m_apparition.push_back(static_cast<std::int32_t>(c & 0xFFFFFFFFu));
+        m_parcours.Calculer(m_apparition, noeud.hashLocal, m_ordre);
+    }
     m_series.clear();
     for (const std::int32_t l : m_ordre) {
         const std::int32_t c = compte(static_cast<std::size_t>(l));
