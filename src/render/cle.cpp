@@ -74,9 +74,10 @@ std::string ArbreToCleBotanique(const TNoeud* Noeud, const ListeSpecimens& Speci
     // Written in place into one text: a key of a large table runs to tens of megabytes. Its
     // numbers take most of the time: a large key's are written in parts on the threads,
     // then put end to end.
-    constexpr std::size_t coupletsParPartie = 16384;
     const std::size_t parties =
-        parallelisme.fils > 1 ? std::min(parallelisme.fils, couplets.size() / coupletsParPartie) : 0;
+        parallelisme.fils > 1
+            ? std::min(parallelisme.fils, couplets.size() / std::max<std::size_t>(parallelisme.coupletsParPartie, 1))
+            : 0;
     std::string texte;
     if (parties < 2) {
         texte.reserve(couplets.size() * 128);

@@ -38,6 +38,10 @@ struct ParallelismeCouplets {
     // A subtree of at least this many specimens is a task of its own: below, a task costs
     // more than it saves.
     std::size_t specimensParTache = 4096;
+    // The key's text is written in parts of at least this many couplets, one a thread: a
+    // smaller key is written on one thread, its parts and their joining costing more room
+    // than the time they save.
+    std::size_t coupletsParPartie = 65536;
 };
 
 // The couplets in key order: couplet k is entry k - 1 (pre-order, left first). Each

@@ -109,7 +109,7 @@ TEST(ArbreLarge, ExportsDeCinqMilleFeuilles) {
 
 // A key of more couplets than a part holds, written in parts on two threads: the same text.
 TEST(ArbreLarge, CleEcriteEnPartiesCommeSurUnFil) {
-    constexpr int feuilles = 40000;
+    constexpr int feuilles = 5000;
     TableSpecimens table;
     for (int j = 0; j < feuilles; ++j) table.Ajouter("sp " + std::to_string(j), {double(j), j / 2.0}, j + 2);
     const PNoeud arbre = ArbreEquilibre(0, feuilles - 1, [](int j) { return "sp " + std::to_string(j); });
@@ -117,7 +117,7 @@ TEST(ArbreLarge, CleEcriteEnPartiesCommeSurUnFil) {
     const std::string unFil = ArbreToCleBotanique(arbre.get(), dataset::Liste(table), mesures, true, ",",
                                                   CaracteresEquivalents, ParallelismeCouplets{1});
     const std::string deuxFils = ArbreToCleBotanique(arbre.get(), dataset::Liste(table), mesures, true, ",",
-                                                     CaracteresEquivalents, ParallelismeCouplets{2});
+                                                     CaracteresEquivalents, ParallelismeCouplets{2, 4096, 1000});
     EXPECT_NE(unFil.find("\r\n" + std::to_string(feuilles - 1) + "': "), std::string::npos);
     EXPECT_TRUE(Identiques(deuxFils, unFil));
 }
