@@ -44,14 +44,19 @@ TEST(TriParCles, CommeUnTriStable) {
         std::vector<Enregistrement> seul = v;
         TrierParCles(seul, tampon, [](const Enregistrement& x) { return x.cle; });
         EXPECT_EQ(seul, attendu) << c.nom;
-        // In stretches, run in reverse order as another thread might: the same order.
-        for (const std::size_t parties : {2, 3, 7}) {
+        // In stretches, run in reverse order as another thread might, by digits of either
+        // width: the same order.
+        const auto alEnvers = [](std::size_t n, auto&& f) {
+            for (std::size_t p = n; p-- > 0;) f(p);
+        };
+        const auto cle = [](const Enregistrement& x) { return x.cle; };
+        for (const std::size_t parties : {1, 2, 3, 7}) {
             std::vector<Enregistrement> w = v;
-            TrierParCles(w, tampon, [](const Enregistrement& x) { return x.cle; }, parties,
-                         [](std::size_t n, auto&& f) {
-                             for (std::size_t p = n; p-- > 0;) f(p);
-                         });
-            EXPECT_EQ(w, attendu) << c.nom << ", " << parties << " parties";
+            TrierParChiffres<8>(w, tampon, cle, parties, alEnvers);
+            EXPECT_EQ(w, attendu) << c.nom << ", " << parties << " parties, chiffres de 8 bits";
+            w = v;
+            TrierParChiffres<11>(w, tampon, cle, parties, alEnvers);
+            EXPECT_EQ(w, attendu) << c.nom << ", " << parties << " parties, chiffres de 11 bits";
         }
     }
 }

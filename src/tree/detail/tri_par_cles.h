@@ -10,16 +10,15 @@
 namespace morvane::tree::detail {
 
 // Sorts v by cle(x), equal keys in their order; `tampon` is working room. Each pass moves
-// every record once by a digit of eleven bits, six of them for the key; a digit that every
-// key shares is passed over (values of one character share their leading bits). Eleven bits
-// rather than eight: fewer passes, whose counts still stay in the cache. The records are
-// cut into `parties` stretches, each counted and moved by pourChaque(parties, f), which may
-// run f(p) for the stretches at once: each stretch moves its records to places of its own,
-// so that one list's sort shares the threads and only one list's working room is taken at
-// a time.
-template <class T, class Cle, class PourChaque>
-void TrierParCles(std::vector<T>& v, std::vector<T>& tampon, Cle&& cle, std::size_t parties, PourChaque&& pourChaque) {
-    constexpr unsigned bitsParChiffre = 11;
+// every record once by a digit of BitsParChiffre bits; a digit that every key shares is
+// passed over (values of one character share their leading bits). The records are cut into
+// `parties` stretches, each counted and moved by pourChaque(parties, f), which may run f(p)
+// for the stretches at once: each stretch moves its records to places of its own, so that
+// one list's sort shares the threads and only one list's working room is taken at a time.
+template <unsigned BitsParChiffre, class T, class Cle, class PourChaque>
+void TrierParChiffres(std::vector<T>& v, std::vector<T>& tampon, Cle&& cle, std::size_t parties,
+                      PourChaque&& pourChaque) {
+    constexpr unsigned bitsParChiffre = BitsParChiffre;
     constexpr std::size_t chiffres = (64 + bitsParChiffre - 1) / bitsParChiffre;
     constexpr std::size_t valeursDuChiffre = std::size_t{1} << bitsParChiffre;
     using Comptes = std::array<std::size_t, valeursDuChiffre>;
@@ -73,6 +72,18 @@ void TrierParCles(std::vector<T>& v, std::vector<T>& tampon, Cle&& cle, std::siz
         v.swap(tampon);
         recompter = true;
     }
+}
+
+// TrierParChiffres by digits of eleven bits for a long list, fewer passes whose counts still
+// stay in the cache; of eight for a short one, whose counts of eleven bits would outweigh
+// its records.
+template <class T, class Cle, class PourChaque>
+void TrierParCles(std::vector<T>& v, std::vector<T>& tampon, Cle&& cle, std::size_t parties, PourChaque&& pourChaque) {
+    constexpr std::size_t longue = std::size_t{1} << 16;
+    if (v.size() >= longue)
+        TrierParChiffres<11>(v, tampon, cle, parties, pourChaque);
+    else
+        TrierParChiffres<8>(v, tampon, cle, parties, pourChaque);
 }
 
 // The same on the calling thread alone.
