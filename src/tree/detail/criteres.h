@@ -155,7 +155,7 @@ public:
     // Everything on Droite: comptes[l] specimens of species l.
     void Preparer(std::span<const std::int32_t> comptes) {
         m_cotes.resize(comptes.size());
-        // Sums in locals, which the stores of the pairs cannot alias: the loop vectorises.
+        // Sums in locals, which the stores of the pairs cannot alias: they stay in registers.
         Paire* const cotes = m_cotes.data();
         std::size_t especes = 0;
         std::int64_t carres = 0;

@@ -49,6 +49,20 @@ struct Format {
     using Queue = std::conditional_t<Largeur == 5, std::uint8_t, std::uint16_t>;
 
     static EntreeDOrdre Lire(const std::byte* ordre, std::size_t i, unsigned bitsPosition) {
+        return Entree(MotExact(ordre, i), bitsPosition);
+    }
+    // The entry's bytes, position in the low bitsPosition bits.
+    static constexpr std::uint64_t Garde = Largeur == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * Largeur)) - 1;
+
+    // The eight bytes from entry i's: above Garde, the start of the next entry, which must
+    // lie in the stretch read. One load where Lire takes two.
+    static std::uint64_t Mot(const std::byte* ordre, std::size_t i) {
+        std::uint64_t x;
+        std::memcpy(&x, ordre + i * Largeur, sizeof x);
+        return x;
+    }
+    // Entry i as a word, exactly its bytes read.
+    static std::uint64_t MotExact(const std::byte* ordre, std::size_t i) {
         const std::byte* p = ordre + i * Largeur;
         std::uint64_t x;
         if constexpr (Largeur == 8) {
@@ -63,23 +77,7 @@ struct Format {
                 x |= static_cast<std::uint64_t>(queue) << 32;
             }
         }
-        return {static_cast<std::int32_t>(x & ((std::uint64_t{1} << bitsPosition) - 1)),
-                static_cast<std::int32_t>(x >> bitsPosition)};
-    }
-    // The entry's bytes, position in the low bitsPosition bits.
-    static constexpr std::uint64_t Garde = Largeur == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * Largeur)) - 1;
-
-    // The eight bytes from entry i's: above Garde, the start of the next entry, which must
-    // lie in the stretch read. One load where Lire takes two.
-    static std::uint64_t Mot(const std::byte* ordre, std::size_t i) {
-        std::uint64_t x;
-        std::memcpy(&x, ordre + i * Largeur, sizeof x);
         return x;
-    }
-    // Entry i as a word, exactly its bytes read.
-    static std::uint64_t MotExact(const std::byte* ordre, std::size_t i) {
-        const EntreeDOrdre e = Lire(ordre, i, 32);
-        return static_cast<std::uint32_t>(e.position) | static_cast<std::uint64_t>(static_cast<std::uint32_t>(e.rang)) << 32;
     }
 
     // The entry of a word read by Mot or MotExact.
