@@ -209,7 +209,16 @@ private:
                   Parts& p) const {
         const std::int32_t c = k.caractere;
         const double seuil = k.seuil;
+        // A deep node's records lie scattered over the table: each read is asked for ahead,
+        // the record itself twice as far as its value, which its record locates.
+        constexpr std::size_t avance = 8;
         for (std::size_t i = debut; i < fin; ++i) {
+            if (i + 2 * avance < fin) __builtin_prefetch(specimens[i + 2 * avance]);
+            if (i + avance < fin) {
+                const TSpecimen* t = specimens[i + avance];
+                if (c >= 0 && static_cast<std::size_t>(c) < t->caracteres.size())
+                    __builtin_prefetch(t->caracteres.data() + c);
+            }
             const TSpecimen* s = specimens[i];
             // dataset::Valeur, inline: this loop reads every specimen at every depth.
             if (c < 0 || static_cast<std::size_t>(c) >= s->caracteres.size()) throw ErreurHorsLimites();
