@@ -369,7 +369,19 @@ Tris Recherche<Critere>::TrierRacine(const Liste& racine) {
             pourChaque(parties, [&](std::size_t p) {
                 std::size_t* const k = &ecrites[p * bloc];
                 for (std::size_t u = 0; u < b; ++u) k[u] = debutDe(p);
-                for (std::size_t q = debutDe(p); q < debutDe(p + 1); ++q) {
+                // The values of a record some records ahead asked for: a record's values are a
+                // few cache lines, of which a pass reads one, and the processor's own fetching
+                // ahead stops at each page.
+                constexpr std::size_t avance = 16;
+                const std::size_t fin = debutDe(p + 1);
+                for (std::size_t q = debutDe(p); q < fin; ++q) {
+                    if (q + avance < fin) {
+                        const dataset::Valeurs w = specimens[static_cast<std::size_t>(racine[q + avance])]->caracteres;
+                        // The block's first and last values: a line or two.
+                        if (j < w.size()) __builtin_prefetch(w.data() + j);
+                        if (const std::size_t dernier = caracteres[c + b - 1]; dernier < w.size())
+                            __builtin_prefetch(w.data() + dernier);
+                    }
                     const auto i = static_cast<std::size_t>(racine[q]);
                     const dataset::Valeurs v = specimens[i]->caracteres;
                     for (std::size_t u = 0; u < b; ++u) {
