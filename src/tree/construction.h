@@ -27,6 +27,9 @@ struct OptionsConstruction {
     // A build of at most this many species (and at most 2^16) numbers a node's species in two
     // bytes each rather than four: a large node's numbers then stay in the cache.
     std::size_t especesSurDeuxOctets = std::size_t{1} << 16;
+    // A sweep of at least this many specimens moves its species counts alone between the
+    // cuts it reaches, their sums worked out again at each: a large node reaches few.
+    std::size_t entreesPourDifferer = std::size_t{1} << 14;
 };
 
 // A build stopped on request: no tree, nothing left behind.

@@ -107,6 +107,15 @@ inline OptionsConstruction TousLesFils() {
     return o;
 }
 
+// Every sweep moves its species counts alone between its cuts, on one thread: as a large
+// node's do, on tables whose nodes are small and cut often.
+inline OptionsConstruction SommesDifferees() {
+    OptionsConstruction o;
+    o.fils = 1;
+    o.entreesPourDifferer = 0;
+    return o;
+}
+
 inline std::string Bits(double x) {
     std::uint64_t b;
     std::memcpy(&b, &x, sizeof b);

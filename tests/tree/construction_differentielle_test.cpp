@@ -172,9 +172,12 @@ Comparaison Comparer(const CasGenere& c, const OptionsConstruction& options = {}
 TEST(ConstructionDifferentielle, TablesGenereesAvecEgalites) {
     int ecarts = 0, arbres = 0, erreurs = 0;
     for (int graine = 1; graine <= nombreDeTables; ++graine) {
-        // One case in four with every node on the pool of two threads.
+        // One case in four with every node on the pool of two threads, one in four with every
+        // sweep's sums deferred.
         const Comparaison r = Comparer(Generer(static_cast<std::uint32_t>(graine)),
-                                       graine % 4 == 0 ? essai::TousLesFils() : OptionsConstruction{});
+                                       graine % 4 == 0   ? essai::TousLesFils()
+                                       : graine % 4 == 2 ? essai::SommesDifferees()
+                                                         : OptionsConstruction{});
         // The seed replays the case: Generer(graine).
         if (!r.ecart.empty()) {
             ADD_FAILURE() << "graine " << graine << " : " << r.ecart;
@@ -306,9 +309,10 @@ TEST(ConstructionDifferentielle, OrdreDeParcoursCommeLeDictionnaire) {
     }
 }
 
-// The fast trees (on the pool of two threads, every node a task) and the literal ones of a
-// table as the program imports it, both methods, with and without grouping; the gaps
-// computed by the import, or one gap for every character. Returns how many trees have a test.
+// The fast trees (on the pool of two threads, every node a task; and on one thread, every
+// sweep's sums deferred) and the literal ones of a table as the program imports it, both
+// methods, with and without grouping; the gaps computed by the import, or one gap for every
+// character. Returns how many trees have a test.
 int ComparerTableImportee(const morvane::essai::ParametresTable& p, std::optional<double> ecart = std::nullopt) {
     dataset::Dataset ds;
     dataset::ImporterOctets(ds, morvane::essai::TableCSV(p), text::Regional{",", "fr"});
@@ -323,11 +327,18 @@ int ComparerTableImportee(const morvane::essai::ParametresTable& p, std::optiona
         const auto cart = Resultat([&] { return ConstruireArbreCART(tous, 1000, regrouper, ok, ds.minecarts, fils); });
         EXPECT_EQ(cart,
                   Resultat([&] { return reference::ConstruireArbreCART(tous, 1000, regrouper, ok, ds.minecarts); }));
+        EXPECT_EQ(cart, Resultat([&] {
+                      return ConstruireArbreCART(tous, 1000, regrouper, ok, ds.minecarts, essai::SommesDifferees());
+                  })) << "sommes différées";
         const auto c45 = Resultat(
             [&] { return ConstruireArbreC45(tous, 1000, regrouper, ds.minecarts, ds.mesures.size(), fils); });
         EXPECT_EQ(c45, Resultat([&] {
                       return reference::ConstruireArbreC45(tous, 1000, regrouper, ds.minecarts, ds.mesures.size());
                   }));
+        EXPECT_EQ(c45, Resultat([&] {
+                      return ConstruireArbreC45(tous, 1000, regrouper, ds.minecarts, ds.mesures.size(),
+                                                essai::SommesDifferees());
+                  })) << "sommes différées";
         arbres += (cart[0] == 'T') + (c45[0] == 'T');
     }
     return arbres;

@@ -1,6 +1,6 @@
 // Builds on several threads against the one-thread build: the same tree, bit for bit,
-// whatever the thread count and whichever nodes go to the pool; and whatever the width of
-// a node's species numbers.
+// whatever the thread count and whichever nodes go to the pool; whatever the width of a
+// node's species numbers; and whichever sweeps defer their sums.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -44,6 +44,13 @@ TEST_P(Parallele, MemeArbreQueSurUnFil) {
             quatreOctets.especesSurDeuxOctets = 0;
             EXPECT_EQ(Resultat([&] { return m.construire(l, 1000, regrouper, ds.minecarts, quatreOctets); }), attendu)
                 << "espèces sur quatre octets";
+            // Sums deferred in every sweep, and in none.
+            for (const std::size_t differer : {std::size_t{0}, ~std::size_t{0}}) {
+                OptionsConstruction o = un;
+                o.entreesPourDifferer = differer;
+                EXPECT_EQ(Resultat([&] { return m.construire(l, 1000, regrouper, ds.minecarts, o); }), attendu)
+                    << "sommes différées dès " << differer << " entrées";
+            }
             for (const std::size_t fils : {2, 3}) {
                 for (const std::size_t parTache : {1, 64, 2048}) {
                     if (parTache == 1 && l.size() > 5000) continue;  // a task per node: long and no stronger

@@ -880,20 +880,51 @@ double Recherche<Critere>::Balayage::PremierePasseParRangs(const Recherche& r, c
     m_candidats.clear();
     double assure = Critere::Depart;
     m_critere.Viser(meilleurScore, assure, noeud.k);
-    typename Critere::Deplaceur deplaceur(m_critere);
-    // The loop keeps only the target rank of the entry before: premierAdmis(rang), at most
+    // The loops keep only the target rank of the entry before: premierAdmis(rang), at most
     // the first extreme rank, past which every greater rank is a cut tested on the values.
     // Either way the target lies above the rank: reaching it ends a group. None before the
-    // first entry. The deplaceur is moved in this loop only: called elsewhere, out of line,
-    // it would live in memory, its sums stored at every entry.
+    // first entry.
     std::int32_t seuil = std::numeric_limits<std::int32_t>::max();
     const std::uint64_t masque = (std::uint64_t{1} << bits) - 1;
     // A stop request is looked at every so many specimens moved.
     constexpr std::size_t entreDeuxArrets = 1 << 14;
-    for (std::size_t debut = 0; debut < m; debut += entreDeuxArrets) {
+    std::size_t i = 0;
+    // A large node reaches a cut at a few of its entries only: its counts alone are moved,
+    // and the sums worked out again from them at each cut, in O(species). The species so
+    // read stay fewer than the entries, so that the pass stays linear: past that, as for a
+    // small node whose cuts are many, the sums move with every specimen, from where it stopped.
+    if (r.m_execution.Differer(m)) {
+        typename Critere::DeplaceurDiffere differe(m_critere);
+        std::size_t especesLisibles = m;
+        bool differer = true;
+        for (std::size_t debut = 0; debut < m && differer; debut += entreDeuxArrets) {
+            if (debut > 0) r.m_execution.VerifierArret();
+            const std::size_t fin = std::min(m, debut + entreDeuxArrets), finDesMots = std::min(fin, m - 1);
+            for (i = debut; i < fin; ++i) {
+                const std::uint64_t x = i < finDesMots ? F::Mot(entrees, i) : F::MotExact(entrees, i);
+                const auto rang = static_cast<std::int32_t>((x & F::Garde) >> bits);
+                if (rang >= seuil) [[unlikely]] {
+                    if (noeud.k > especesLisibles) {
+                        differer = false;
+                        break;
+                    }
+                    especesLisibles -= noeud.k;
+                    m_critere.Recompter();
+                    Envisager<W>(ordre, i, meilleurScore, assure, noeud.k);
+                }
+                differe.Deplacer(static_cast<std::size_t>(lp[x & masque]));
+                seuil = premierAdmis(rang);
+            }
+        }
+        m_critere.Recompter();
+    }
+    // The deplaceur is moved in this loop only: called elsewhere, out of line, it would live
+    // in memory, its sums stored at every entry.
+    typename Critere::Deplaceur deplaceur(m_critere);
+    for (std::size_t debut = i; debut < m; debut += entreDeuxArrets) {
         if (debut > 0) r.m_execution.VerifierArret();
         const std::size_t fin = std::min(m, debut + entreDeuxArrets), finDesMots = std::min(fin, m - 1);
-        for (std::size_t i = debut; i < fin; ++i) {
+        for (i = debut; i < fin; ++i) {
             // The last entry read exactly, the others as words.
             const std::uint64_t x = i < finDesMots ? F::Mot(entrees, i) : F::MotExact(entrees, i);
             const auto rang = static_cast<std::int32_t>((x & F::Garde) >> bits);

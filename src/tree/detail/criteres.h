@@ -173,6 +173,27 @@ public:
 
     class Deplaceur;
 
+    // Moves specimens by their counts alone, the sums left behind until Recompter: a large
+    // node's sweep reads them at a few of its cuts, far fewer than the specimens it moves.
+    class DeplaceurDiffere;
+    // The sums worked out again from the counts, in O(species): exact integers, whatever the
+    // order of the moves since they were last right.
+    void Recompter() {
+        std::size_t especes[2] = {0, 0};
+        std::int64_t carres[2] = {0, 0};
+        for (const Paire p : m_cotes) {
+            const std::int64_t g = Gauche(p), d = Droite(p);
+            especes[0] += g > 0;
+            especes[1] += d > 0;
+            carres[0] += g * g;
+            carres[1] += d * d;
+        }
+        m_especes[0] = especes[0];
+        m_especes[1] = especes[1];
+        m_carres[0] = carres[0];
+        m_carres[1] = carres[1];
+    }
+
     // One specimen of species l crosses to Gauche. Returns its species' counts before (g, d).
     std::pair<std::int32_t, std::int32_t> Deplacer(std::size_t l);
 
@@ -180,6 +201,7 @@ public:
         return c == Cote::Gauche ? Gauche(m_cotes[l]) : Droite(m_cotes[l]);
     }
     std::size_t Especes(Cote c) const { return m_especes[Indice(c)]; }
+    std::size_t Taille() const { return m_cotes.size(); }  // species
     std::int64_t Carres(Cote c) const { return m_carres[Indice(c)]; }
 
     // The count that every species of a side of `taille` specimens has, or 0 when they differ:
@@ -243,6 +265,15 @@ private:
     std::int64_t m_carres[2];
 };
 
+class ComptesDesCotes::DeplaceurDiffere {
+public:
+    explicit DeplaceurDiffere(ComptesDesCotes& c) : m_cotes(c.m_cotes.data()) {}
+    void Deplacer(std::size_t l) { m_cotes[l] += UnAGauche; }
+
+private:
+    Paire* m_cotes;
+};
+
 inline std::pair<std::int32_t, std::int32_t> ComptesDesCotes::Deplacer(std::size_t l) {
     Deplaceur d(*this);
     const auto avant = d.Deplacer(l);
@@ -287,6 +318,12 @@ public:
     };
 
     const ComptesDesCotes& Comptes() const { return m_comptes; }
+    // The counts alone moved, the criterion's sums worked out again where a cut needs them.
+    class DeplaceurDiffere : public ComptesDesCotes::DeplaceurDiffere {
+    public:
+        explicit DeplaceurDiffere(CritereGini& c) : ComptesDesCotes::DeplaceurDiffere(c.m_comptes) {}
+    };
+    void Recompter() { m_comptes.Recompter(); }
 
     // A bound of the exact score of the current cut: the score's formula (a rounded product,
     // sum and quotient, each monotone) applied to a bound of each side's impurity, below it
@@ -405,6 +442,21 @@ public:
     std::pair<std::int32_t, std::int32_t> Deplacer(std::size_t l);
 
     const ComptesDesCotes& Comptes() const { return m_comptes; }
+    class DeplaceurDiffere : public ComptesDesCotes::DeplaceurDiffere {
+    public:
+        explicit DeplaceurDiffere(CritereRatioDeGain& c) : ComptesDesCotes::DeplaceurDiffere(c.m_comptes) {}
+    };
+    // The counts' sums and the sums of c ln c (exact integers in fixed point) worked out again.
+    void Recompter() {
+        m_comptes.Recompter();
+        const __int128* const t = m_tables.cLnC.data();
+        m_cLnCG = 0;
+        m_cLnCD = 0;
+        for (std::size_t l = 0; l < m_comptes.Taille(); ++l) {
+            m_cLnCG += t[static_cast<std::size_t>(m_comptes.Compte(Cote::Gauche, l))];
+            m_cLnCD += t[static_cast<std::size_t>(m_comptes.Compte(Cote::Droite, l))];
+        }
+    }
 
     // A bound of the exact score of the current cut: the score's formula (rounded
     // operations, each monotone: the gain falls as a side's entropy rises, the ratio rises

@@ -24,6 +24,7 @@ Execution::Execution(const OptionsConstruction& options, std::size_t specimens)
     : m_fils(options.fils > 0 ? options.fils : FilsParDefaut()),
       m_specimensParTache(std::max<std::size_t>(options.specimensParTache, 1)),
       m_especesSurDeuxOctets(std::min(options.especesSurDeuxOctets, std::size_t{1} << 16)),
+      m_entreesPourDifferer(options.entreesPourDifferer),
       m_arret(options.arret),
       m_progression(options.progression) {
     // Waking the pool's threads costs more than a small build, above all on a busy machine.

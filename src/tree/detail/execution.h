@@ -27,6 +27,8 @@ public:
     bool Partager(std::size_t n) const { return Parallele() && n >= m_specimensParTache; }
     // Whether a build of this many species numbers a node's species in two bytes.
     bool EspecesSurDeuxOctets(std::size_t especes) const { return especes <= m_especesSurDeuxOctets; }
+    // Whether a sweep of this many entries moves its counts alone between its cuts.
+    bool Differer(std::size_t entrees) const { return entrees >= m_entreesPourDifferer; }
     // The calling thread among the build's, 0..Fils() - 1.
     std::size_t IndiceDuFil() const;
 
@@ -53,6 +55,7 @@ private:
     std::size_t m_fils;
     std::size_t m_specimensParTache;
     std::size_t m_especesSurDeuxOctets;
+    std::size_t m_entreesPourDifferer;
     std::stop_token m_arret;
     std::shared_ptr<Progression> m_progression;
     std::unique_ptr<Pool> m_pool;
