@@ -2,6 +2,7 @@
 // specimens the test cannot place, are built in turn.
 #include "tree/detail/construction.h"
 
+#include <limits>
 #include <memory>
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -97,7 +98,9 @@ private:
 
         Liste G, D, Inc;
         m_recherche.Separer(Valides, t.tris, split, G, D, Inc);
-        PlacerLesNonMesures(G, D, Inc, InconnusTotal, [this](const Liste& l) { return Impurete(l); });
+        // The sides' impurities only place Inc: none to place, none to work out.
+        const bool aPlacer = !Inc.empty();
+        PlacerLesNonMesures(G, D, Inc, InconnusTotal, [&](const Liste& l) { return aPlacer ? Impurete(l) : 0.0; });
 
         Noeud->IsFeuille = false;
         Noeud->IndexCaractere = split.IndexCaractere;
@@ -148,6 +151,11 @@ private:
     SplitCandidate ChoisirTest(const Liste& Valides, const Tris& tris, std::int32_t ProfMax) {
         SplitCandidate split;
         if (ProfMax == 0 || Valides.empty()) return split;
+        if (Critere::PurParSesEspeces(Valides.size())) {
+            if (!Cherchera(Valides)) return split;
+            m_recherche.Chercher(Valides, std::numeric_limits<double>::quiet_NaN(), tris, split);
+            return split;
+        }
         const double impurete = Impurete(Valides);
         if (impurete == 0) return split;
         m_recherche.Chercher(Valides, impurete, tris, split);

@@ -291,6 +291,11 @@ public:
     // and an impure side's squared shares sum to at most 1 - 2 (n - 1) / n^2 exactly, which
     // their rounding, within (n + 3) u of it, keeps below 1 while n stays under 2^26.
     static bool Imbattable(double meilleur, std::size_t n) { return meilleur == 0 && n < (std::size_t{1} << 26); }
+    // Whether the impurity of a node of n specimens is 0 exactly when they are of one species,
+    // so that telling so needs no sum: one species' share is 1 exactly, and the shares of two
+    // or more sum below 1 (as for Imbattable) while n stays under 2^26. A search reads
+    // nothing else of the node's impurity.
+    static bool PurParSesEspeces(std::size_t n) { return n < (std::size_t{1} << 26); }
     static double Impurete(std::span<const std::int32_t> comptesEnOrdre, std::size_t taille) {
         return GiniDesSeries(comptesEnOrdre, static_cast<double>(taille));
     }
@@ -392,6 +397,8 @@ public:
     static bool EstMeilleur(double score, double meilleur) { return score > meilleur; }
     // A gain ratio has no ceiling that a sweep could stop at.
     static bool Imbattable(double, std::size_t) { return false; }
+    // The node's entropy enters every score.
+    static bool PurParSesEspeces(std::size_t) { return false; }
     static double Impurete(std::span<const std::int32_t> comptesEnOrdre, std::size_t taille) {
         return EntropieDesSeries(comptesEnOrdre, static_cast<double>(taille));
     }
