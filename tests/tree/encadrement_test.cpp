@@ -130,5 +130,30 @@ TEST(Encadrement, RatioDeGainEntreSesBornes) {
         }
 }
 
+// A CART node is told pure by its species alone below 2^26 specimens: its Gini is 0 exactly
+// for one species, and above 0 for two or more, however lopsided, the largest sum of squared
+// shares being that of one specimen apart.
+TEST(Encadrement, GiniNulSeulementPourUneEspece) {
+    constexpr std::int32_t n = (std::int32_t{1} << 26) - 1;
+    ASSERT_TRUE(CritereGini::PurParSesEspeces(static_cast<std::size_t>(n)));
+    EXPECT_FALSE(CritereGini::PurParSesEspeces(std::size_t{1} << 26));
+    EXPECT_FALSE(CritereRatioDeGain::PurParSesEspeces(2));
+    const struct {
+        std::vector<std::int32_t> comptes;
+        bool pur;
+    } cas[] = {
+        {{1}, true},
+        {{n}, true},
+        {{1, 1}, false},
+        {{n - 1, 1}, false},
+        {{1, n - 1}, false},
+        {{n - 2, 1, 1}, false},
+    };
+    for (const auto& c : cas) {
+        const double gini = CritereGini::Impurete(c.comptes, Somme(c.comptes));
+        EXPECT_EQ(gini == 0, c.pur) << c.comptes.size() << " espèces, " << c.comptes.front() << " en tête : " << gini;
+    }
+}
+
 }  // namespace
 }  // namespace morvane::tree::detail
