@@ -175,16 +175,9 @@ private:
         ComptageEnOrdre& comptage = m_comptages.Local();
         const Liste* listes[] = {&Valides, &InconnusTotal};
         comptage.Compter(listes);
-        const auto comptes = comptage.Comptes();
-        if (comptes.empty()) return std::string();
-        std::int32_t MaxCount = -1;
-        std::size_t r = 0;
-        for (std::size_t e = 0; e < comptes.size(); ++e)
-            if (comptes[e] > MaxCount) {
-                MaxCount = comptes[e];
-                r = e;
-            }
-        return std::string(m_especes.label[static_cast<std::size_t>(comptage.Especes()[r])]);
+        const std::int32_t espece = comptage.PremiereDesPlusNombreuses();
+        if (espece < 0) return std::string();
+        return std::string(m_especes.label[static_cast<std::size_t>(espece)]);
     }
 
     const EspecesInternees& m_especes;

@@ -52,9 +52,24 @@ void ComptageEnOrdre::Ordonner() {
     m_ordonne = true;
 }
 
-std::span<const std::int32_t> ComptageEnOrdre::Especes() {
+std::int32_t ComptageEnOrdre::PremiereDesPlusNombreuses() {
+    std::int32_t plusGrand = -1, espece = -1;
+    bool partage = false;
+    for (const std::int32_t s : m_apparition) {
+        const std::int32_t c = m_compte[static_cast<std::size_t>(s)];
+        if (c > plusGrand) {
+            plusGrand = c;
+            espece = s;
+            partage = false;
+        } else if (c == plusGrand) {
+            partage = true;
+        }
+    }
+    if (!partage) return espece;
     Ordonner();
-    return m_ordre;
+    for (const std::int32_t s : m_ordre)
+        if (m_compte[static_cast<std::size_t>(s)] == plusGrand) return s;
+    return -1;  // not reached: the highest count is some species'
 }
 
 std::span<const std::int32_t> ComptageEnOrdre::Comptes() {

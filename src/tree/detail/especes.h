@@ -47,8 +47,10 @@ public:
         Compter(l);
     }
 
-    std::span<const std::int32_t> Especes();  // species ids
-    std::span<const std::int32_t> Comptes();  // their counts
+    std::span<const std::int32_t> Comptes();  // the species' counts
+    // The first species of the highest count in the walk, -1 for no specimen: the walk
+    // worked out only when two species share that count.
+    std::int32_t PremiereDesPlusNombreuses();
 
 private:
     void Ordonner();
