@@ -69,7 +69,8 @@ public:
     Tris TrierRacine(const Liste& racine);
 
     // The first best admissible test of the node, in the order of its characters and then of
-    // ascending thresholds. `impurete`: the node's impurity by the criterion. `meilleur`
+    // ascending thresholds. `impurete`: the node's impurity by the criterion (unread by
+    // CART's, whose scores depend on the sides alone). `meilleur`
     // receives each better test as it is found, so that an error leaves there the best
     // found before it (when the search runs on one thread).
     void Chercher(const Liste& noeud, double impurete, const Tris& tris, SplitCandidate& meilleur);

@@ -151,12 +151,10 @@ private:
     SplitCandidate ChoisirTest(const Liste& Valides, const Tris& tris, std::int32_t ProfMax) {
         SplitCandidate split;
         if (ProfMax == 0 || Valides.empty()) return split;
-        if (Critere::PurParSesEspeces(Valides.size())) {
-            if (!Cherchera(Valides)) return split;
-            m_recherche.Chercher(Valides, std::numeric_limits<double>::quiet_NaN(), tris, split);
-            return split;
-        }
-        const double impurete = Impurete(Valides);
+        // A CART node is pure by its species alone, and its search reads no impurity.
+        const bool parSesEspeces = Critere::PurParSesEspeces(Valides.size());
+        if (parSesEspeces && !Cherchera(Valides)) return split;
+        const double impurete = parSesEspeces ? std::numeric_limits<double>::quiet_NaN() : Impurete(Valides);
         if (impurete == 0) return split;
         m_recherche.Chercher(Valides, impurete, tris, split);
         return split;
