@@ -120,10 +120,18 @@ void appliquerEcarts(dataset::Dataset& ds, const std::string& ecarts, const text
 // Whether anything reached standard output: closing it is then worth checking.
 bool sortieEcrite = false;
 
+// Kept to the end of the process, which gives their memory back at once: freeing a
+// million records and a key's million nodes one at a time takes a fifth of a second.
+void GarderJusquALaFin(std::shared_ptr<const void> objet) {
+    static auto* const gardes = new std::vector<std::shared_ptr<const void>>();  // never freed
+    gardes->push_back(std::move(objet));
+}
+
 }  // namespace
 
-std::unique_ptr<Table> Importer(const OptionsTable& o, Exigence exigence) {
-    auto table = std::make_unique<Table>();
+std::shared_ptr<Table> Importer(const OptionsTable& o, Exigence exigence) {
+    auto table = std::make_shared<Table>();
+    GarderJusquALaFin(table);
     table->regional = regionalDe(o);
     // "-" is standard input; any other name is a file, /dev/stdin too (read only when
     // it is a regular file).
@@ -156,7 +164,9 @@ void PreparerConstruction(Table& table, const OptionsConstruction& construction)
 std::shared_ptr<const app::CleGeneree> ConstruireCle(Table& table, const app::OptionsGeneration& options,
                                                      const OptionsConstruction& construction) {
     PreparerConstruction(table, construction);
-    return app::ConstruireCle(table.ds, options);
+    std::shared_ptr<const app::CleGeneree> cle = app::ConstruireCle(table.ds, options);
+    GarderJusquALaFin(cle);
+    return cle;
 }
 
 void EcrireSortie(std::string_view texte) {

@@ -100,8 +100,9 @@ struct Table {
 enum class Exigence { ImportComplet, TableLue };
 
 // Runs the import command on the file; its messages go to stderr, one line each.
-// Stops the verb with status 2 when the import does not give what the verb needs.
-std::unique_ptr<Table> Importer(const OptionsTable& o, Exigence exigence = Exigence::ImportComplet);
+// Stops the verb with status 2 when the import does not give what the verb needs. The
+// table, like the key that ConstruireCle builds, lives until the process ends.
+std::shared_ptr<Table> Importer(const OptionsTable& o, Exigence exigence = Exigence::ImportComplet);
 
 // Applies --gaps and checks the 10-specimen minimum (message on stderr, status 3).
 void PreparerConstruction(Table& table, const OptionsConstruction& construction);

@@ -478,6 +478,12 @@ void Recherche<Critere>::Separer(const Liste& noeud, const Tris& tris, const Spl
             cotes[static_cast<std::size_t>(x.position)] = x.rang <= rang ? 1 : 2;
         }
     });
+    // Each list allocated once, at its size.
+    std::size_t tailles[3] = {};
+    for (const char cote : cotes) ++tailles[static_cast<std::size_t>(cote)];
+    Inc.reserve(tailles[0]);
+    G.reserve(tailles[1]);
+    D.reserve(tailles[2]);
     for (std::size_t p = 0; p < noeud.size(); ++p) (cotes[p] == 0 ? Inc : cotes[p] == 1 ? G : D).push_back(noeud[p]);
 }
 

@@ -137,6 +137,9 @@ private:
     // The specimens of a list with a known value, in list order, and the others: a node's
     // search reads the first ones only.
     void Trier(const Liste& liste, Liste& Valides, Liste& InconnusTotal) const {
+        // Nearly every specimen has a known value: one allocation rather than a doubling
+        // series, each step of which is fresh memory and a copy on a large node.
+        Valides.reserve(liste.size());
         for (const std::int32_t i : liste)
             (m_especes.aUneValeur[static_cast<std::size_t>(i)] ? Valides : InconnusTotal).push_back(i);
     }
