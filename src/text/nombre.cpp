@@ -15,10 +15,49 @@
 
 namespace morvane::text {
 
+namespace {
+
+// The text of v when it is the double nearest to m / 10^k, m of at most 15 digits, k at
+// most 9, and at least 10^-4: a measurement. Its 15-digit rounding is then m / 10^k itself,
+// v lying within 2^-53 of it and half a unit of the 15th digit being above 5·10^-16 of it;
+// written from m, without the exact conversion of every bit. False for any other value.
+bool TexteDecimalCourt(double v, std::string_view separateur, std::string& r) {
+    static constexpr double puissances[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    constexpr double chiffresMax = 1e15;
+    const double a = std::fabs(v);
+    if (!(a >= 1e-4 && a < chiffresMax)) return false;
+    for (int k = 0; k < 10; ++k) {
+        const double x = std::nearbyint(a * puissances[k]);
+        if (x >= chiffresMax) return false;
+        if (x / puissances[k] != a) continue;
+        char chiffres[24];
+        char* const fin = std::to_chars(chiffres, chiffres + sizeof chiffres, static_cast<std::int64_t>(x)).ptr;
+        const auto n = static_cast<int>(fin - chiffres);
+        if (v < 0) r += '-';
+        if (n <= k) {
+            r += '0';
+            r += separateur;
+            r.append(static_cast<std::size_t>(k - n), '0');
+            r.append(chiffres, fin);
+        } else {
+            r.append(chiffres, fin - k);
+            if (k > 0) {
+                r += separateur;
+                r.append(fin - k, fin);
+            }
+        }
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 std::string TexteNombre(double v, std::string_view separateur) {
     if (std::isnan(v)) return "NAN";
     if (std::isinf(v)) return v > 0 ? "INF" : "-INF";
     if (v == 0) return "0";  // -0 too
+    if (std::string court; TexteDecimalCourt(v, separateur, court)) return court;
 
     // Rounds the exact binary value to 15 digits, ties to even, as printf does in the
     // C locale; unlike printf it ignores the process locale, which a GUI sets to the

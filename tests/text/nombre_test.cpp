@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <clocale>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -54,6 +55,29 @@ TEST(TexteNombre, ReglesDePositionEtDeNotationScientifique) {
     };
     for (const auto& c : cas) EXPECT_EQ(TexteNombre(c.valeur, ","), c.attendu) << c.valeur;
     EXPECT_EQ(TexteNombre(6.5, "."), "6.5");
+}
+
+// A value read from a cell of a few decimals is written back as that decimal, whatever
+// its digits: the text built here from m and k, not from the double.
+TEST(TexteNombre, DecimalesDUneMesure) {
+    std::mt19937_64 hasard(20261218);
+    for (int essai = 0; essai < 200000; ++essai) {
+        const int k = static_cast<int>(hasard() % 12);
+        const int chiffres = 1 + static_cast<int>(hasard() % 15);
+        std::uint64_t m = hasard() % static_cast<std::uint64_t>(std::pow(10.0, chiffres));
+        if (m == 0) continue;
+        const bool negatif = hasard() % 2 == 0;
+        std::string entier = std::to_string(m);
+        if (static_cast<int>(entier.size()) <= k) entier.insert(0, static_cast<std::size_t>(k) + 1 - entier.size(), '0');
+        std::string partie = entier.substr(entier.size() - static_cast<std::size_t>(k));
+        while (!partie.empty() && partie.back() == '0') partie.pop_back();
+        std::string attendu = (negatif ? "-" : "") + entier.substr(0, entier.size() - static_cast<std::size_t>(k));
+        if (!partie.empty()) attendu += "," + partie;
+        const double v = (negatif ? -1.0 : 1.0) * static_cast<double>(m) / std::pow(10.0, k);
+        // Below 10^-4 the text is scientific: not this test's case.
+        if (std::fabs(v) < 1e-4) continue;
+        ASSERT_EQ(TexteNombre(v, ","), attendu) << m << " / 10^" << k;
+    }
 }
 
 TEST(LireNombre, GrammaireDesCellules) {
