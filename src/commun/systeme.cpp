@@ -98,9 +98,29 @@ std::string CheminComplet(const std::string& chemin) {
     return ec ? chemin : absolu.lexically_normal().string();
 }
 
+namespace {
+
+constexpr int BlocRenduAuSysteme = 128 * 1024;  // the C library's default trim threshold too
+
+}  // namespace
+
 void RendreLesGrandsBlocsAuSysteme() {
 #if defined(__GLIBC__)
-    ::mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    ::mallopt(M_MMAP_THRESHOLD, BlocRenduAuSysteme);
+#endif
+}
+
+GarderLesBlocsAuTas::GarderLesBlocsAuTas() {
+#if defined(__GLIBC__)
+    ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    ::mallopt(M_TRIM_THRESHOLD, 64 << 20);
+#endif
+}
+
+GarderLesBlocsAuTas::~GarderLesBlocsAuTas() {
+#if defined(__GLIBC__)
+    ::mallopt(M_MMAP_THRESHOLD, BlocRenduAuSysteme);
+    ::mallopt(M_TRIM_THRESHOLD, BlocRenduAuSysteme);
 #endif
 }
 

@@ -22,4 +22,17 @@ std::uint64_t MemoireDisponible();
 // large working buffers would stay resident in the heap after their use. Called at start.
 void RendreLesGrandsBlocsAuSysteme();
 
+// While one lives, blocks up to 32 MiB are taken from the heap and kept there once freed,
+// with up to 64 MiB free at its top: the working buffers that a large build takes and
+// frees at every node are then used again, where each one given back to the system would
+// be faulted in afresh, page by page, at the next node. At its end,
+// RendreLesGrandsBlocsAuSysteme's setting again.
+class GarderLesBlocsAuTas {
+public:
+    GarderLesBlocsAuTas();
+    ~GarderLesBlocsAuTas();
+    GarderLesBlocsAuTas(const GarderLesBlocsAuTas&) = delete;
+    GarderLesBlocsAuTas& operator=(const GarderLesBlocsAuTas&) = delete;
+};
+
 }  // namespace morvane::commun

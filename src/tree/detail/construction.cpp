@@ -3,6 +3,7 @@
 #include "tree/detail/construction.h"
 
 #include <limits>
+#include <optional>
 #include <memory>
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -11,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "commun/systeme.h"
 #include "dataset/specimen.h"
 #include "tree/detail/criteres.h"
 #include "tree/detail/especes.h"
@@ -194,6 +196,10 @@ PNoeud Construire(const dataset::ListeSpecimens& Specimens, std::int32_t ProfMax
                   const OptionsConstruction& options) {
     PNoeud racine;
     {
+        // Past half a million specimens, the import's peak, the file's text beside the
+        // table's values, stands well above what the build's buffers add when they are kept.
+        std::optional<commun::GarderLesBlocsAuTas> garder;
+        if (Specimens.size() >= std::size_t{1} << 19) garder.emplace();
         Execution execution(options, Specimens.size());
         const EspecesInternees especes(Specimens);
         racine = Constructeur<Critere>(especes, regles, execution).Construire(ProfMax);
