@@ -30,6 +30,9 @@ struct OptionsConstruction {
     // A sweep of at least this many specimens moves its species counts alone between the
     // cuts it reaches, their sums worked out again at each: a large node reaches few.
     std::size_t entreesPourDifferer = std::size_t{1} << 14;
+    // A presort of at least this many specimens gathers four characters' keys from each
+    // record at once, of twice as many eight: a large table's records are read fewer times.
+    std::size_t specimensParBlocDeCaracteres = std::size_t{1} << 18;
 };
 
 // A build stopped on request: no tree, nothing left behind.

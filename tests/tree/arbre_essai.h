@@ -107,6 +107,13 @@ inline OptionsConstruction TousLesFils() {
     return o;
 }
 
+// Every presort gathers eight characters' keys at once, as a large table's does.
+inline OptionsConstruction BlocsDeHuit() {
+    OptionsConstruction o;
+    o.specimensParBlocDeCaracteres = 0;
+    return o;
+}
+
 // Every sweep moves its species counts alone between its cuts, on one thread: as a large
 // node's do, on tables whose nodes are small and cut often.
 inline OptionsConstruction SommesDifferees() {

@@ -173,10 +173,12 @@ TEST(ConstructionDifferentielle, TablesGenereesAvecEgalites) {
     int ecarts = 0, arbres = 0, erreurs = 0;
     for (int graine = 1; graine <= nombreDeTables; ++graine) {
         // One case in four with every node on the pool of two threads, one in four with every
-        // sweep's sums deferred.
+        // sweep's sums deferred, one in four with the presort's keys gathered eight characters
+        // at a time.
         const Comparaison r = Comparer(Generer(static_cast<std::uint32_t>(graine)),
                                        graine % 4 == 0   ? essai::TousLesFils()
                                        : graine % 4 == 2 ? essai::SommesDifferees()
+                                       : graine % 4 == 1 ? essai::BlocsDeHuit()
                                                          : OptionsConstruction{});
         // The seed replays the case: Generer(graine).
         if (!r.ecart.empty()) {

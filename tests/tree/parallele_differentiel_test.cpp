@@ -1,6 +1,7 @@
 // Builds on several threads against the one-thread build: the same tree, bit for bit,
 // whatever the thread count and whichever nodes go to the pool; whatever the width of a
-// node's species numbers; and whichever sweeps defer their sums.
+// node's species numbers; whichever sweeps defer their sums; and however many characters
+// the presort gathers at once.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -50,6 +51,13 @@ TEST_P(Parallele, MemeArbreQueSurUnFil) {
                 o.entreesPourDifferer = differer;
                 EXPECT_EQ(Resultat([&] { return m.construire(l, 1000, regrouper, ds.minecarts, o); }), attendu)
                     << "sommes différées dès " << differer << " entrées";
+            }
+            // The presort's keys gathered eight characters at a time, and four.
+            for (const std::size_t bloc : {std::size_t{0}, l.size()}) {
+                OptionsConstruction o = un;
+                o.specimensParBlocDeCaracteres = bloc;
+                EXPECT_EQ(Resultat([&] { return m.construire(l, 1000, regrouper, ds.minecarts, o); }), attendu)
+                    << "clés triées par blocs, dès " << bloc << " spécimens";
             }
             for (const std::size_t fils : {2, 3}) {
                 for (const std::size_t parTache : {1, 64, 2048}) {

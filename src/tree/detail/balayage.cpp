@@ -354,8 +354,9 @@ Tris Recherche<Critere>::TrierRacine(const Liste& racine) {
     // The keys of a few characters gathered at once on a large table: a record's values of
     // neighbouring characters share its cache lines, read then once rather than once per
     // character. A small table's records stay in the cache, and its peak spares the room.
-    constexpr std::size_t specimensParBloc = std::size_t{1} << 18;
-    const std::size_t bloc = racine.size() >= specimensParBloc ? 4 : 1;
+    // Eight, a whole line of values, on the largest: each record is read five times rather
+    // than ten, for 48 bytes more a specimen while the orders are sorted.
+    const std::size_t bloc = m_execution.CaracteresParBloc(racine.size());
     std::vector<std::vector<Cle>> clesDuBloc(bloc);
     std::vector<std::size_t> ecrites(parties * bloc);  // per stretch and character of the block
     for (std::size_t c = 0; c < caracteres.size(); ++c) {

@@ -25,6 +25,7 @@ Execution::Execution(const OptionsConstruction& options, std::size_t specimens)
       m_specimensParTache(std::max<std::size_t>(options.specimensParTache, 1)),
       m_especesSurDeuxOctets(std::min(options.especesSurDeuxOctets, std::size_t{1} << 16)),
       m_entreesPourDifferer(options.entreesPourDifferer),
+      m_specimensParBloc(options.specimensParBlocDeCaracteres),
       m_arret(options.arret),
       m_progression(options.progression) {
     // Waking the pool's threads costs more than a small build, above all on a busy machine.

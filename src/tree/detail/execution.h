@@ -29,6 +29,10 @@ public:
     bool EspecesSurDeuxOctets(std::size_t especes) const { return especes <= m_especesSurDeuxOctets; }
     // Whether a sweep of this many entries moves its counts alone between its cuts.
     bool Differer(std::size_t entrees) const { return entrees >= m_entreesPourDifferer; }
+    // How many characters' keys a presort of this many specimens gathers at once.
+    std::size_t CaracteresParBloc(std::size_t specimens) const {
+        return specimens / 2 >= m_specimensParBloc ? 8 : specimens >= m_specimensParBloc ? 4 : 1;
+    }
     // The calling thread among the build's, 0..Fils() - 1.
     std::size_t IndiceDuFil() const;
 
@@ -56,6 +60,7 @@ private:
     std::size_t m_specimensParTache;
     std::size_t m_especesSurDeuxOctets;
     std::size_t m_entreesPourDifferer;
+    std::size_t m_specimensParBloc;
     std::stop_token m_arret;
     std::shared_ptr<Progression> m_progression;
     std::unique_ptr<Pool> m_pool;
