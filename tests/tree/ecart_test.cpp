@@ -22,6 +22,18 @@ constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 // Returns how many stretches of ranks AucunEcartEntre rules out.
 std::size_t VerifierToutesLesPaires(const std::vector<double>& v, double ecart) {
     const RangsAdmis a = AdmettreRangs(v.size(), [&](std::size_t r) { return v[r]; }, ecart);
+    // Cut into stretches, as the threads share them: the same tables.
+    for (const std::size_t parties : {2, 3, 7}) {
+        const RangsAdmis b = AdmettreRangs(v.size(), [&](std::size_t r) { return v[r]; }, ecart, parties,
+                                           [](std::size_t n, auto&& f) {
+                                               for (std::size_t p = n; p-- > 0;) f(p);
+                                           });
+        EXPECT_EQ(b.rangExtreme, a.rangExtreme);
+        EXPECT_EQ(b.au16, a.au16) << parties << " parties";
+        EXPECT_EQ(b.large, a.large) << parties << " parties";
+        EXPECT_EQ(b.grossier, a.grossier) << parties << " parties";
+        EXPECT_EQ(b.croissant, a.croissant) << parties << " parties";
+    }
     for (std::size_t s = 0; s < v.size(); ++s)
         EXPECT_EQ(static_cast<std::int32_t>(s) >= a.rangExtreme, v[s] >= plusGrand) << "rang " << s;
     for (std::size_t r = 0; r < v.size(); ++r)

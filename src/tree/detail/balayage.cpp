@@ -456,7 +456,8 @@ Tris Recherche<Critere>::TrierRacine(const Liste& racine) {
         // Without a gap the sweep throws before any test.
         if (j >= m_regles.ecarts.size()) continue;
         m_admis[c] = AdmettreRangs(
-            distinctes, [&](std::size_t r) { return dataset::ValeurDeCle(tampon[r].cle); }, m_regles.ecarts[j]);
+            distinctes, [&](std::size_t r) { return dataset::ValeurDeCle(tampon[r].cle); }, m_regles.ecarts[j],
+            parties, pourChaque);
     }
     // A table without an unknown value leaves every order whole: no node has anything to count.
     if (std::ranges::none_of(m_sansValeur, [](std::uint64_t sans) { return sans != 0; })) m_sansValeur.clear();

@@ -77,9 +77,13 @@ struct RangsAdmis {
 
 // From the distinct values ascending, valeur(r) for r below `distinctes`. The first rank
 // that clears the gap is found by one pointer moving up, which only a left value standing
-// for -1 (at or beyond minus the largest double) sends back.
-template <class Valeur>
-RangsAdmis AdmettreRangs(std::size_t distinctes, Valeur&& valeur, double ecart) {
+// for -1 (at or beyond minus the largest double) sends back. The ranks are cut into
+// `parties` stretches run by pourChaque(parties, f), which may run f(p) for the stretches
+// at once: each stretch's pointer starts afresh past its first rank, and finds there the
+// rank that the pointer carried from the stretch before would have found.
+template <class Valeur, class PourChaque>
+RangsAdmis AdmettreRangs(std::size_t distinctes, Valeur&& valeur, double ecart, std::size_t parties,
+                         PourChaque&& pourChaque) {
     constexpr double plusGrand = std::numeric_limits<double>::max();
     RangsAdmis a;
     std::size_t extreme = distinctes;
@@ -87,35 +91,59 @@ RangsAdmis AdmettreRangs(std::size_t distinctes, Valeur&& valeur, double ecart) 
     a.rangExtreme = static_cast<std::int32_t>(extreme);
     std::vector<std::int32_t> premierAdmis(distinctes);
     for (std::size_t r = extreme; r < distinctes; ++r) premierAdmis[r] = static_cast<std::int32_t>(r + 1);
-    std::size_t k = 0;
-    long double bornePrecedente = -std::numeric_limits<long double>::infinity();
-    for (std::size_t r = 0; r < extreme; ++r) {
-        const double v = valeur(r);
-        const long double borne = static_cast<long double>(v > -plusGrand ? v : -1) + static_cast<long double>(ecart);
-        if (borne < bornePrecedente) k = 0;
-        k = std::max(k, r + 1);
-        while (k < extreme && !(static_cast<long double>(valeur(k)) > borne)) ++k;
-        premierAdmis[r] = static_cast<std::int32_t>(k);
-        bornePrecedente = borne;
-    }
-    a.croissant = std::is_sorted(premierAdmis.begin(), premierAdmis.begin() + static_cast<std::ptrdiff_t>(extreme));
+    constexpr std::int32_t court = std::numeric_limits<std::uint16_t>::max();
+    parties = std::clamp<std::size_t>(parties, 1, std::max<std::size_t>(extreme, 1));
+    const auto debutDe = [&](std::size_t p) { return extreme * p / parties; };
+    // Per stretch: whether its ranks' premierAdmis never decreases, and whether each fits in
+    // two bytes.
+    std::vector<char> croissants(parties), courts(parties);
+    pourChaque(parties, [&](std::size_t p) {
+        std::size_t k = 0;
+        long double bornePrecedente = -std::numeric_limits<long double>::infinity();
+        bool croissant = true, court2 = true;
+        for (std::size_t r = debutDe(p); r < debutDe(p + 1); ++r) {
+            const double v = valeur(r);
+            const long double borne =
+                static_cast<long double>(v > -plusGrand ? v : -1) + static_cast<long double>(ecart);
+            if (borne < bornePrecedente) k = 0;
+            k = std::max(k, r + 1);
+            while (k < extreme && !(static_cast<long double>(valeur(k)) > borne)) ++k;
+            premierAdmis[r] = static_cast<std::int32_t>(k);
+            if (r > debutDe(p)) croissant = croissant && premierAdmis[r - 1] <= premierAdmis[r];
+            court2 = court2 && premierAdmis[r] - static_cast<std::int32_t>(r) - 1 <= court;
+            bornePrecedente = borne;
+        }
+        croissants[p] = croissant;
+        courts[p] = court2;
+    });
+    a.croissant = std::ranges::all_of(croissants, [](char c) { return c != 0; });
+    for (std::size_t p = 1; p < parties && a.croissant; ++p)
+        if (const std::size_t r = debutDe(p); r > 0 && r < extreme) a.croissant = premierAdmis[r - 1] <= premierAdmis[r];
     if (extreme > RangsAdmis::RangsParBloc && a.croissant) {
         const std::size_t blocs = (extreme + RangsAdmis::RangsParBloc - 1) / RangsAdmis::RangsParBloc;
         a.grossier.resize(blocs + 1);
         for (std::size_t b = 0; b < blocs; ++b) a.grossier[b] = premierAdmis[b * RangsAdmis::RangsParBloc];
         a.grossier[blocs] = premierAdmis[extreme - 1];
     }
-    constexpr std::int32_t court = std::numeric_limits<std::uint16_t>::max();
-    bool courts = true;
-    for (std::size_t r = 0; r < extreme && courts; ++r) courts = premierAdmis[r] - static_cast<std::int32_t>(r) - 1 <= court;
-    if (!courts) {
+    if (!std::ranges::all_of(courts, [](char c) { return c != 0; })) {
         a.large = std::move(premierAdmis);
         return a;
     }
     a.au16.resize(distinctes);
-    for (std::size_t r = 0; r < distinctes; ++r)
-        a.au16[r] = static_cast<std::uint16_t>(premierAdmis[r] - static_cast<std::int32_t>(r) - 1);
+    const auto debutTable = [&](std::size_t p) { return distinctes * p / parties; };
+    pourChaque(parties, [&](std::size_t p) {
+        for (std::size_t r = debutTable(p); r < debutTable(p + 1); ++r)
+            a.au16[r] = static_cast<std::uint16_t>(premierAdmis[r] - static_cast<std::int32_t>(r) - 1);
+    });
     return a;
+}
+
+// The same on the calling thread alone, in one stretch.
+template <class Valeur>
+RangsAdmis AdmettreRangs(std::size_t distinctes, Valeur&& valeur, double ecart) {
+    return AdmettreRangs(distinctes, valeur, ecart, 1, [](std::size_t parties, auto&& f) {
+        for (std::size_t p = 0; p < parties; ++p) f(p);
+    });
 }
 
 }  // namespace morvane::tree::detail
