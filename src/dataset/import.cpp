@@ -5,6 +5,7 @@
 #include "dataset/import.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,9 +43,34 @@ namespace {
 constexpr long long TailleMaximale = 4LL << 30;
 
 // The whole of an open file, up to TailleMaximale.
+// The room of a large file's bytes, about to be written in full: in huge pages where the
+// system allows, its pages faulted in at once on the threads rather than one at a time as
+// the reading reaches them, sixty thousand times for 250 MB. Where the system refuses, the
+// reading faults them in as before.
+void preparerLaPlace(const char* donnees, std::size_t octets) {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    constexpr std::uintptr_t grandePage = std::uintptr_t{2} << 20;
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto adresse = reinterpret_cast<std::uintptr_t>(donnees);
+    const std::uintptr_t debut = (adresse + page - 1) / page * page, fin = (adresse + octets) / page * page;
+    if (fin < debut + 4 * grandePage) return;
+    ::madvise(reinterpret_cast<void*>(debut), fin - debut, MADV_HUGEPAGE);
+    const auto parties = static_cast<std::size_t>(std::max(1, oneapi::tbb::this_task_arena::max_concurrency()));
+    const std::uintptr_t pas = ((fin - debut) / parties + grandePage - 1) / grandePage * grandePage;
+    oneapi::tbb::parallel_for(std::size_t{0}, parties, [&](std::size_t p) {
+        const std::uintptr_t a = debut + p * pas, b = std::min(fin, a + pas);
+        if (a < b) ::madvise(reinterpret_cast<void*>(a), b - a, MADV_POPULATE_WRITE);
+    });
+#else
+    (void)donnees;
+    (void)octets;
+#endif
+}
+
 std::string lireTout(int fd, std::size_t tailleAttendue, const std::function<ErreurOuverture(int)>& echec) {
     std::string octets;
     octets.reserve(tailleAttendue);
+    preparerLaPlace(octets.data(), tailleAttendue);
     char tampon[1 << 16];
     for (;;) {
         const ssize_t n = ::read(fd, tampon, sizeof tampon);
