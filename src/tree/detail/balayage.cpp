@@ -68,11 +68,15 @@ struct Recherche<Critere>::AtelierNoeud {
 
     // Numbers the node's species 0..k-1 in first-appearance order; returns k. `lp`, when
     // given, receives each position's local species: the same pass over scattered records.
+    // So does `sansParPosition`, when given, each position's bits of sansValeur.
     template <class L = std::int32_t>
-    std::size_t Localiser(const EspecesInternees& especes, const Liste& noeud, L* lp = nullptr) {
+    std::size_t Localiser(const EspecesInternees& especes, const Liste& noeud, L* lp = nullptr,
+                          const std::uint64_t* sansValeur = nullptr, std::uint64_t* sansParPosition = nullptr) {
         presentes.clear();
         for (std::size_t p = 0; p < noeud.size(); ++p) {
-            const std::int32_t s = especes.espece[static_cast<std::size_t>(noeud[p])];
+            const auto i = static_cast<std::size_t>(noeud[p]);
+            if (sansParPosition != nullptr) sansParPosition[p] = sansValeur[i];
+            const std::int32_t s = especes.espece[i];
             std::int32_t& l = local[static_cast<std::size_t>(s)];
             if (l < 0) {
                 l = static_cast<std::int32_t>(presentes.size());
@@ -90,6 +94,7 @@ struct Recherche<Critere>::AtelierNoeud {
     std::vector<std::int32_t> presentes;  // local number -> species id
     std::vector<char> drapeaux;
     std::vector<std::int32_t> manquants;
+    std::vector<std::uint64_t> sans;  // by position, while a node's missing values are counted
 };
 
 template <class Critere>
@@ -539,12 +544,20 @@ void Recherche<Critere>::Chercher(const Liste& noeud, double impurete, const Tri
 
     const std::size_t n = noeud.size();
     Noeud etat(noeud, impurete);
+    // Which orders each specimen is missing from, read in the same pass as its species: two
+    // scattered reads at once rather than one after the other.
+    const bool sansValeur = !m_sansValeur.empty();
+    if (sansValeur) {
+        Vider(atelier.sans, n);
+        atelier.sans.resize(n);
+    }
+    std::uint64_t* const sans = sansValeur ? atelier.sans.data() : nullptr;
     if (m_execution.EspecesSurDeuxOctets(m_especes.hash.size())) {
         etat.lp16.resize(n);
-        etat.k = atelier.Localiser(m_especes, noeud, etat.lp16.data());
+        etat.k = atelier.Localiser(m_especes, noeud, etat.lp16.data(), m_sansValeur.data(), sans);
     } else {
         etat.lp32.resize(n);
-        etat.k = atelier.Localiser(m_especes, noeud, etat.lp32.data());
+        etat.k = atelier.Localiser(m_especes, noeud, etat.lp32.data(), m_sansValeur.data(), sans);
     }
     etat.hashLocal.resize(etat.k);
     for (std::size_t l = 0; l < etat.k; ++l)
@@ -552,11 +565,11 @@ void Recherche<Critere>::Chercher(const Liste& noeud, double impurete, const Tri
     etat.comptes.assign(etat.k, 0);
     for (std::size_t p = 0; p < n; ++p) ++etat.comptes[etat.Espece(p)];
     atelier.Oublier();
-    if (!m_sansValeur.empty()) {
+    if (sansValeur) {
         etat.manquants.assign(tris.parCaractere.size() * etat.k, 0);
         for (std::size_t p = 0; p < n; ++p) {
-            for (std::uint64_t sans = m_sansValeur[static_cast<std::size_t>(noeud[p])]; sans != 0; sans &= sans - 1) {
-                const auto c = static_cast<std::size_t>(std::countr_zero(sans));
+            for (std::uint64_t bits = sans[p]; bits != 0; bits &= bits - 1) {
+                const auto c = static_cast<std::size_t>(std::countr_zero(bits));
                 ++etat.manquants[c * etat.k + etat.Espece(p)];
             }
         }
