@@ -34,8 +34,12 @@ public:
     PNoeud Construire(std::int32_t ProfMax) {
         PNoeud racine;
         m_execution.DebuterProgression(m_especes.specimens.size());
+        std::optional<commun::GarderLesBlocsAuTas> garder;
         m_execution.Executer([&] {
             Tris tris = ProfMax != 0 ? m_recherche.TrierRacine(AvecValeur(m_especes.Tous())) : Tris();
+            // Past half a million specimens, once the presort has given its room back, at the
+            // peak of the build: the nodes' buffers kept stay well below it.
+            if (m_especes.specimens.size() >= std::size_t{1} << 19) garder.emplace();
             Tache t{m_especes.Tous(), std::move(tris), ProfMax, &racine};
             if (!m_execution.Parallele()) return Derouler(std::move(t));
             Lancer(std::move(t));
@@ -196,10 +200,6 @@ PNoeud Construire(const dataset::ListeSpecimens& Specimens, std::int32_t ProfMax
                   const OptionsConstruction& options) {
     PNoeud racine;
     {
-        // Past half a million specimens, the import's peak, the file's text beside the
-        // table's values, stands well above what the build's buffers add when they are kept.
-        std::optional<commun::GarderLesBlocsAuTas> garder;
-        if (Specimens.size() >= std::size_t{1} << 19) garder.emplace();
         Execution execution(options, Specimens.size());
         const EspecesInternees especes(Specimens);
         racine = Constructeur<Critere>(especes, regles, execution).Construire(ProfMax);
