@@ -42,7 +42,6 @@ namespace {
 // Files larger than this are refused before any memory is taken for them.
 constexpr long long TailleMaximale = 4LL << 30;
 
-// The whole of an open file, up to TailleMaximale.
 // The room of a large file's bytes, about to be written in full: in huge pages where the
 // system allows, its pages faulted in at once on the threads rather than one at a time as
 // the reading reaches them, sixty thousand times for 250 MB. Where the system refuses, the
@@ -67,6 +66,7 @@ void preparerLaPlace(const char* donnees, std::size_t octets) {
 #endif
 }
 
+// The whole of an open file, up to TailleMaximale.
 std::string lireTout(int fd, std::size_t tailleAttendue, const std::function<ErreurOuverture(int)>& echec) {
     std::string octets;
     octets.reserve(tailleAttendue);

@@ -21,7 +21,7 @@ namespace {
 // most 9, and at least 10^-4: a measurement. Its 15-digit rounding is then m / 10^k itself,
 // v lying within 2^-53 of it and half a unit of the 15th digit being above 5·10^-16 of it;
 // written from m, without the exact conversion of every bit. False for any other value.
-bool TexteDecimalCourt(double v, std::string_view separateur, std::string& r) {
+bool texteDecimalCourt(double v, std::string_view separateur, std::string& r) {
     static constexpr double puissances[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
     constexpr double chiffresMax = 1e15;
     const double a = std::fabs(v);
@@ -57,7 +57,7 @@ std::string TexteNombre(double v, std::string_view separateur) {
     if (std::isnan(v)) return "NAN";
     if (std::isinf(v)) return v > 0 ? "INF" : "-INF";
     if (v == 0) return "0";  // -0 too
-    if (std::string court; TexteDecimalCourt(v, separateur, court)) return court;
+    if (std::string court; texteDecimalCourt(v, separateur, court)) return court;
 
     // Rounds the exact binary value to 15 digits, ties to even, as printf does in the
     // C locale; unlike printf it ignores the process locale, which a GUI sets to the

@@ -3,8 +3,8 @@
 #include "tree/detail/construction.h"
 
 #include <limits>
-#include <optional>
 #include <memory>
+#include <optional>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -37,8 +37,8 @@ public:
         std::optional<commun::GarderLesBlocsAuTas> garder;
         m_execution.Executer([&] {
             Tris tris = ProfMax != 0 ? m_recherche.TrierRacine(AvecValeur(m_especes.Tous())) : Tris();
-            // Past half a million specimens, once the presort has given its room back, at the
-            // peak of the build: the nodes' buffers kept stay well below it.
+            // Past half a million specimens, from the end of the presort: the nodes' buffers then
+            // kept in the heap stay well below the room the presort has just given back.
             if (m_especes.specimens.size() >= std::size_t{1} << 19) garder.emplace();
             Tache t{m_especes.Tous(), std::move(tris), ProfMax, &racine};
             if (!m_execution.Parallele()) return Derouler(std::move(t));
