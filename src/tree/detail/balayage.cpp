@@ -200,6 +200,9 @@ private:
     template <unsigned W, class L>
     double PremierePasseParRangs(const Recherche& r, const Noeud& noeud, const OrdreEmballe& ordre,
                                  double meilleurScore, const L* lp);
+    template <unsigned W, class L, class Admis>
+    bool DesDeuxBouts(const Recherche& r, const Noeud& noeud, const OrdreEmballe& ordre, double meilleurScore,
+                      const L* lp, Admis premierAdmis, double& assure);
     template <unsigned W>
     [[gnu::noinline]] void Envisager(const OrdreEmballe& ordre, std::size_t i, double meilleurScore, double& assure,
                                      std::size_t k);
@@ -255,6 +258,7 @@ private:
     // in order, from cache.
     bool m_rangsEpars = false;
     std::vector<Candidat> m_candidats;
+    std::vector<std::size_t> m_coupes;  // the entries before which DesDeuxBouts's cuts lie
     // The node and character of the sweep, for the values read only when needed.
     const Recherche* m_recherche = nullptr;
     const Noeud* m_noeud = nullptr;
@@ -915,6 +919,7 @@ double Recherche<Critere>::Balayage::PremierePasseParRangs(const Recherche& r, c
     // read stay fewer than the entries, so that the pass stays linear: past that, as for a
     // small node whose cuts are many, the sums move with every specimen, from where it stopped.
     if (r.m_execution.Differer(m)) {
+        if (DesDeuxBouts<W>(r, noeud, ordre, meilleurScore, lp, premierAdmis, assure)) return assure;
         typename Critere::DeplaceurDiffere differe(m_critere);
         std::size_t especesLisibles = m;
         bool differer = true;
@@ -959,6 +964,100 @@ double Recherche<Critere>::Balayage::PremierePasseParRangs(const Recherche& r, c
     }
     deplaceur.Ecrire();
     return assure;
+}
+
+// The deferred sweep of a node whose cuts lie in its tails, as a large node's do: its dense
+// middle holds no two values that clear the gap. Its cuts are found from the ranks alone, and
+// the counts are moved from each end up to the widest stretch without a cut, never read:
+// a cut's counts, and so its sums worked out again, are the same from either end. Kept in
+// ascending order, the cuts are those of one sweep, and its sure score: a cut is passed over
+// only for a bound that the final one passes over too. False, with nothing moved, when the
+// cuts are too many to work out each one's sums: the sweep moves its sums from one end.
+template <class Critere>
+template <unsigned W, class L, class Admis>
+bool Recherche<Critere>::Balayage::DesDeuxBouts(const Recherche& r, const Noeud& noeud, const OrdreEmballe& ordre,
+                                               double meilleurScore, const L* const lp, Admis premierAdmis,
+                                               double& assure) {
+    using F = Format<W>;
+    const std::byte* const entrees = ordre.debut;
+    const std::size_t m = ordre.size();
+    const unsigned bits = ordre.emballage.bitsPosition;
+    const std::uint64_t masque = (std::uint64_t{1} << bits) - 1;
+    // Each cut's sums cost a pass over the species: together, no more than the entries.
+    const std::size_t coupesMax = m / std::max<std::size_t>(noeud.k, 1);
+    constexpr std::size_t entreDeuxArrets = 1 << 14;
+    const auto rang = [&](std::size_t i) {
+        return static_cast<std::int32_t>(((i + 1 < m ? F::Mot(entrees, i) : F::MotExact(entrees, i)) & F::Garde) >> bits);
+    };
+    // Where premierAdmis never decreases, a rank short of the target of one some entries
+    // before tells that no cut lies between them: the ranks between are no greater, their
+    // targets no lower. The dense middle is then read an entry in a stride.
+    constexpr std::size_t foulee = 64;
+    const bool croissant = m_admis->croissant;
+    m_coupes.clear();
+    for (std::size_t i = 0; i + 1 < m;) {
+        if (i % entreDeuxArrets < foulee && i > 0) r.m_execution.VerifierArret();
+        const std::size_t j = std::min(i + foulee, m - 1);
+        std::int32_t avant = rang(i);
+        if (croissant && rang(j) < premierAdmis(avant)) {
+            i = j;
+            continue;
+        }
+        for (; i < j; ++i) {
+            const std::int32_t apres = rang(i + 1);
+            if (apres >= premierAdmis(avant)) {
+                if (m_coupes.size() == coupesMax) return false;
+                m_coupes.push_back(i + 1);
+            }
+            avant = apres;
+        }
+    }
+    // The stretch left alone: between the cuts t - 1 and t, the ends of the order standing
+    // for cuts -1 and K.
+    const std::size_t K = m_coupes.size();
+    const auto borne = [&](std::size_t t) { return t == 0 ? 0 : t > K ? m : m_coupes[t - 1]; };
+    std::size_t saut = 0;
+    for (std::size_t t = 1; t <= K + 1; ++t)
+        if (borne(t) - borne(t - 1) > borne(saut + 1) - borne(saut)) saut = t - 1;
+    typename Critere::DeplaceurDiffere differe(m_critere);
+    const auto espece = [&](std::size_t i) {
+        return static_cast<std::size_t>(lp[(i + 1 < m ? F::Mot(entrees, i) : F::MotExact(entrees, i)) & masque]);
+    };
+    std::size_t avance = 0;  // entries moved since the last stop request was looked at
+    const auto compter = [&](std::size_t n) {
+        avance += n;
+        if (avance >= entreDeuxArrets) {
+            r.m_execution.VerifierArret();
+            avance = 0;
+        }
+    };
+    // From the bottom: entries [0, i) on Gauche.
+    std::size_t i = 0;
+    for (std::size_t t = 0; t < saut; ++t) {
+        for (const std::size_t c = m_coupes[t]; i < c; ++i) {
+            differe.Deplacer(espece(i));
+            compter(1);
+        }
+        m_critere.Recompter();
+        Envisager<W>(ordre, i, meilleurScore, assure, noeud.k);
+    }
+    // From the top: every entry on Gauche, then entries [i, m) back to Droite.
+    const std::size_t enHaut = m_candidats.size();
+    differe.ToutAGauche();
+    i = m;
+    for (std::size_t t = K; t > saut; --t) {
+        for (const std::size_t c = m_coupes[t - 1]; i > c;) {
+            differe.Rendre(espece(--i));
+            compter(1);
+        }
+        m_critere.Recompter();
+        Envisager<W>(ordre, i, meilleurScore, assure, noeud.k);
+    }
+    std::reverse(m_candidats.begin() + static_cast<std::ptrdiff_t>(enHaut), m_candidats.end());
+    // Left as a whole sweep leaves it.
+    differe.ToutAGauche();
+    m_critere.Recompter();
+    return true;
 }
 
 // The cut before entry i of the order, whose rank reaches the gap's target above the

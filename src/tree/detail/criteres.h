@@ -267,11 +267,19 @@ private:
 
 class ComptesDesCotes::DeplaceurDiffere {
 public:
-    explicit DeplaceurDiffere(ComptesDesCotes& c) : m_cotes(c.m_cotes.data()) {}
+    explicit DeplaceurDiffere(ComptesDesCotes& c) : m_cotes(c.m_cotes.data()), m_taille(c.m_cotes.size()) {}
     void Deplacer(std::size_t l) { m_cotes[l] += UnAGauche; }
+    // One specimen of species l back to Droite.
+    void Rendre(std::size_t l) { m_cotes[l] -= UnAGauche; }
+    // Every specimen on Gauche.
+    void ToutAGauche() {
+        for (std::size_t l = 0; l < m_taille; ++l)
+            m_cotes[l] = static_cast<Paire>(static_cast<std::uint32_t>(Gauche(m_cotes[l]) + Droite(m_cotes[l])));
+    }
 
 private:
     Paire* m_cotes;
+    std::size_t m_taille;
 };
 
 inline std::pair<std::int32_t, std::int32_t> ComptesDesCotes::Deplacer(std::size_t l) {
