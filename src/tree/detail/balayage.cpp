@@ -200,9 +200,11 @@ private:
     template <unsigned W, class L>
     double PremierePasseParRangs(const Recherche& r, const Noeud& noeud, const OrdreEmballe& ordre,
                                  double meilleurScore, const L* lp);
-    template <unsigned W, class L, class Admis>
-    bool DesDeuxBouts(const Recherche& r, const Noeud& noeud, const OrdreEmballe& ordre, double meilleurScore,
-                      const L* lp, Admis premierAdmis, double& assure);
+    template <unsigned W, class Admis>
+    bool TrouverCoupes(const Recherche& r, const OrdreEmballe& ordre, Admis premierAdmis, std::size_t coupesMax);
+    template <unsigned W, bool Differe, class L>
+    void DesDeuxBouts(const Recherche& r, const Noeud& noeud, const OrdreEmballe& ordre, double meilleurScore,
+                      const L* lp, double& assure);
     template <unsigned W>
     [[gnu::noinline]] void Envisager(const OrdreEmballe& ordre, std::size_t i, double meilleurScore, double& assure,
                                      std::size_t k);
@@ -258,7 +260,7 @@ private:
     // in order, from cache.
     bool m_rangsEpars = false;
     std::vector<Candidat> m_candidats;
-    std::vector<std::size_t> m_coupes;  // the entries before which DesDeuxBouts's cuts lie
+    std::vector<std::size_t> m_coupes;  // the entries before which TrouverCoupes's cuts lie
     // The node and character of the sweep, for the values read only when needed.
     const Recherche* m_recherche = nullptr;
     const Noeud* m_noeud = nullptr;
@@ -898,101 +900,42 @@ template <unsigned W, class L, class Admis>
 double Recherche<Critere>::Balayage::PremierePasseParRangs(const Recherche& r, const Noeud& noeud,
                                                            const OrdreEmballe& ordre, double meilleurScore,
                                                            const L* const lp, Admis premierAdmis) {
-    using F = Format<W>;
-    const std::byte* const entrees = ordre.debut;
-    const std::size_t m = ordre.size();
-    const unsigned bits = ordre.emballage.bitsPosition;
     m_candidats.clear();
     double assure = Critere::Depart;
     m_critere.Viser(meilleurScore, assure, noeud.k);
-    // The loops keep only the target rank of the entry before: premierAdmis(rang), at most
-    // the first extreme rank, past which every greater rank is a cut tested on the values.
-    // Either way the target lies above the rank: reaching it ends a group. None before the
-    // first entry.
-    std::int32_t seuil = std::numeric_limits<std::int32_t>::max();
-    const std::uint64_t masque = (std::uint64_t{1} << bits) - 1;
-    // A stop request is looked at every so many specimens moved.
-    constexpr std::size_t entreDeuxArrets = 1 << 14;
-    std::size_t i = 0;
     // A large node reaches a cut at a few of its entries only: its counts alone are moved,
     // and the sums worked out again from them at each cut, in O(species). The species so
     // read stay fewer than the entries, so that the pass stays linear: past that, as for a
-    // small node whose cuts are many, the sums move with every specimen, from where it stopped.
-    if (r.m_execution.Differer(m)) {
-        if (DesDeuxBouts<W>(r, noeud, ordre, meilleurScore, lp, premierAdmis, assure)) return assure;
-        typename Critere::DeplaceurDiffere differe(m_critere);
-        std::size_t especesLisibles = m;
-        bool differer = true;
-        for (std::size_t debut = 0; debut < m && differer; debut += entreDeuxArrets) {
-            if (debut > 0) r.m_execution.VerifierArret();
-            const std::size_t fin = std::min(m, debut + entreDeuxArrets), finDesMots = std::min(fin, m - 1);
-            for (i = debut; i < fin; ++i) {
-                const std::uint64_t x = i < finDesMots ? F::Mot(entrees, i) : F::MotExact(entrees, i);
-                const auto rang = static_cast<std::int32_t>((x & F::Garde) >> bits);
-                if (rang >= seuil) [[unlikely]] {
-                    if (noeud.k > especesLisibles) {
-                        differer = false;
-                        break;
-                    }
-                    especesLisibles -= noeud.k;
-                    m_critere.Recompter();
-                    Envisager<W>(ordre, i, meilleurScore, assure, noeud.k);
-                }
-                differe.Deplacer(static_cast<std::size_t>(lp[x & masque]));
-                seuil = premierAdmis(rang);
-            }
-        }
-        m_critere.Recompter();
+    // small node whose cuts are many, the sums move with every specimen.
+    const std::size_t m = ordre.size();
+    if (r.m_execution.Differer(m) && TrouverCoupes<W>(r, ordre, premierAdmis, m / std::max<std::size_t>(noeud.k, 1))) {
+        DesDeuxBouts<W, true>(r, noeud, ordre, meilleurScore, lp, assure);
+    } else {
+        TrouverCoupes<W>(r, ordre, premierAdmis, m);
+        DesDeuxBouts<W, false>(r, noeud, ordre, meilleurScore, lp, assure);
     }
-    // The deplaceur is moved in this loop only: called elsewhere, out of line, it would live
-    // in memory, its sums stored at every entry.
-    typename Critere::Deplaceur deplaceur(m_critere);
-    for (std::size_t debut = i; debut < m; debut += entreDeuxArrets) {
-        if (debut > 0) r.m_execution.VerifierArret();
-        const std::size_t fin = std::min(m, debut + entreDeuxArrets), finDesMots = std::min(fin, m - 1);
-        for (i = debut; i < fin; ++i) {
-            // The last entry read exactly, the others as words.
-            const std::uint64_t x = i < finDesMots ? F::Mot(entrees, i) : F::MotExact(entrees, i);
-            const auto rang = static_cast<std::int32_t>((x & F::Garde) >> bits);
-            if (rang >= seuil) [[unlikely]] {
-                deplaceur.Ecrire();
-                Envisager<W>(ordre, i, meilleurScore, assure, noeud.k);
-            }
-            deplaceur.Deplacer(static_cast<std::size_t>(lp[x & masque]));
-            seuil = premierAdmis(rang);
-        }
-    }
-    deplaceur.Ecrire();
     return assure;
 }
 
-// The deferred sweep of a node whose cuts lie in its tails, as a large node's do: its dense
-// middle holds no two values that clear the gap. Its cuts are found from the ranks alone, and
-// the counts are moved from each end up to the widest stretch without a cut, never read:
-// a cut's counts, and so its sums worked out again, are the same from either end. Kept in
-// ascending order, the cuts are those of one sweep, and its sure score: a cut is passed over
-// only for a bound that the final one passes over too. False, with nothing moved, when the
-// cuts are too many to work out each one's sums: the sweep moves its sums from one end.
+// The cuts of a sweep whose ranks lie close together, found from the ranks alone: each
+// entry's rank compared with the first rank that clears the gap above the entry before it.
+// Where premierAdmis never decreases, a rank short of the target of one some entries before
+// tells that no cut lies between them: the ranks between are no greater, their targets no
+// lower. A large node's dense middle, where no two values clear the gap, is then read an
+// entry in a stride. Fills m_coupes with the entries before which the cuts lie, ascending;
+// false once they would pass coupesMax.
 template <class Critere>
-template <unsigned W, class L, class Admis>
-bool Recherche<Critere>::Balayage::DesDeuxBouts(const Recherche& r, const Noeud& noeud, const OrdreEmballe& ordre,
-                                               double meilleurScore, const L* const lp, Admis premierAdmis,
-                                               double& assure) {
+template <unsigned W, class Admis>
+bool Recherche<Critere>::Balayage::TrouverCoupes(const Recherche& r, const OrdreEmballe& ordre, Admis premierAdmis,
+                                                std::size_t coupesMax) {
     using F = Format<W>;
     const std::byte* const entrees = ordre.debut;
     const std::size_t m = ordre.size();
     const unsigned bits = ordre.emballage.bitsPosition;
-    const std::uint64_t masque = (std::uint64_t{1} << bits) - 1;
-    // Each cut's sums cost a pass over the species: together, no more than the entries.
-    const std::size_t coupesMax = m / std::max<std::size_t>(noeud.k, 1);
-    constexpr std::size_t entreDeuxArrets = 1 << 14;
     const auto rang = [&](std::size_t i) {
         return static_cast<std::int32_t>(((i + 1 < m ? F::Mot(entrees, i) : F::MotExact(entrees, i)) & F::Garde) >> bits);
     };
-    // Where premierAdmis never decreases, a rank short of the target of one some entries
-    // before tells that no cut lies between them: the ranks between are no greater, their
-    // targets no lower. The dense middle is then read an entry in a stride.
-    constexpr std::size_t foulee = 64;
+    constexpr std::size_t foulee = 64, entreDeuxArrets = 1 << 14;
     const bool croissant = m_admis->croissant;
     m_coupes.clear();
     for (std::size_t i = 0; i + 1 < m;) {
@@ -1012,6 +955,24 @@ bool Recherche<Critere>::Balayage::DesDeuxBouts(const Recherche& r, const Noeud&
             avant = apres;
         }
     }
+    return true;
+}
+
+// The first pass over the cuts of m_coupes: the counts moved from each end of the order up
+// to the widest stretch without a cut, which is never read. A cut's counts and sums are the
+// same from either end. Kept in ascending order, the cuts are those of one sweep from the
+// bottom, and so is the sure score: a cut is passed over only for a bound that the final
+// one passes over too. `Differe`: the counts alone moved, the sums worked out again at each
+// cut; otherwise the sums move with every specimen.
+template <class Critere>
+template <unsigned W, bool Differe, class L>
+void Recherche<Critere>::Balayage::DesDeuxBouts(const Recherche& r, const Noeud& noeud, const OrdreEmballe& ordre,
+                                               double meilleurScore, const L* const lp, double& assure) {
+    using F = Format<W>;
+    const std::byte* const entrees = ordre.debut;
+    const std::size_t m = ordre.size();
+    const unsigned bits = ordre.emballage.bitsPosition;
+    const std::uint64_t masque = (std::uint64_t{1} << bits) - 1;
     // The stretch left alone: between the cuts t - 1 and t, the ends of the order standing
     // for cuts -1 and K.
     const std::size_t K = m_coupes.size();
@@ -1019,45 +980,61 @@ bool Recherche<Critere>::Balayage::DesDeuxBouts(const Recherche& r, const Noeud&
     std::size_t saut = 0;
     for (std::size_t t = 1; t <= K + 1; ++t)
         if (borne(t) - borne(t - 1) > borne(saut + 1) - borne(saut)) saut = t - 1;
-    typename Critere::DeplaceurDiffere differe(m_critere);
     const auto espece = [&](std::size_t i) {
         return static_cast<std::size_t>(lp[(i + 1 < m ? F::Mot(entrees, i) : F::MotExact(entrees, i)) & masque]);
     };
-    std::size_t avance = 0;  // entries moved since the last stop request was looked at
-    const auto compter = [&](std::size_t n) {
-        avance += n;
-        if (avance >= entreDeuxArrets) {
+    // A stop request is looked at every so many specimens moved.
+    constexpr std::size_t entreDeuxArrets = 1 << 14;
+    std::size_t avance = 0;
+    const auto compter = [&] {
+        if (++avance == entreDeuxArrets) {
             r.m_execution.VerifierArret();
             avance = 0;
         }
     };
+    // The movers live in this function only: passed elsewhere, out of line, they would live
+    // in memory, their sums stored at every entry.
+    using Deplaceur = std::conditional_t<Differe, typename Critere::DeplaceurDiffere, typename Critere::Deplaceur>;
+    const auto aJour = [&](Deplaceur& d) {
+        if constexpr (Differe)
+            m_critere.Recompter();
+        else
+            d.Ecrire();
+    };
     // From the bottom: entries [0, i) on Gauche.
     std::size_t i = 0;
-    for (std::size_t t = 0; t < saut; ++t) {
-        for (const std::size_t c = m_coupes[t]; i < c; ++i) {
-            differe.Deplacer(espece(i));
-            compter(1);
+    {
+        Deplaceur bas(m_critere);
+        for (std::size_t t = 0; t < saut; ++t) {
+            for (const std::size_t c = m_coupes[t]; i < c; ++i) {
+                bas.Deplacer(espece(i));
+                compter();
+            }
+            aJour(bas);
+            Envisager<W>(ordre, i, meilleurScore, assure, noeud.k);
         }
-        m_critere.Recompter();
-        Envisager<W>(ordre, i, meilleurScore, assure, noeud.k);
     }
     // From the top: every entry on Gauche, then entries [i, m) back to Droite.
     const std::size_t enHaut = m_candidats.size();
-    differe.ToutAGauche();
-    i = m;
-    for (std::size_t t = K; t > saut; --t) {
-        for (const std::size_t c = m_coupes[t - 1]; i > c;) {
-            differe.Rendre(espece(--i));
-            compter(1);
-        }
+    const auto toutAGauche = [&] {
+        typename Critere::DeplaceurDiffere{m_critere}.ToutAGauche();
         m_critere.Recompter();
-        Envisager<W>(ordre, i, meilleurScore, assure, noeud.k);
+    };
+    toutAGauche();
+    {
+        Deplaceur haut(m_critere);
+        i = m;
+        for (std::size_t t = K; t > saut; --t) {
+            for (const std::size_t c = m_coupes[t - 1]; i > c;) {
+                haut.Rendre(espece(--i));
+                compter();
+            }
+            aJour(haut);
+            Envisager<W>(ordre, i, meilleurScore, assure, noeud.k);
+        }
     }
     std::reverse(m_candidats.begin() + static_cast<std::ptrdiff_t>(enHaut), m_candidats.end());
-    // Left as a whole sweep leaves it.
-    differe.ToutAGauche();
-    m_critere.Recompter();
-    return true;
+    toutAGauche();  // as a sweep from the bottom leaves it
 }
 
 // The cut before entry i of the order, whose rank reaches the gap's target above the

@@ -250,6 +250,17 @@ public:
         m_carres[1] -= 2 * static_cast<std::int64_t>(d) - 1;  // d^2 - (d - 1)^2
         return {g, d};
     }
+    // One specimen of species l back to Droite. Returns its species' counts before (g, d).
+    std::pair<std::int32_t, std::int32_t> Rendre(std::size_t l) {
+        Paire& c = m_cotes[l];
+        const std::int32_t g = Gauche(c), d = Droite(c);
+        c -= UnAGauche;
+        m_especes[0] -= g == 1;
+        m_especes[1] += d == 0;
+        m_carres[0] -= 2 * static_cast<std::int64_t>(g) - 1;
+        m_carres[1] += 2 * static_cast<std::int64_t>(d) + 1;
+        return {g, d};
+    }
     std::int64_t Carres(Cote c) const { return m_carres[c == Cote::Gauche ? 0 : 1]; }
     void Ecrire() const {
         m_c.m_especes[0] = m_especes[0];
@@ -540,6 +551,12 @@ public:
         const auto [g, d] = ComptesDesCotes::Deplaceur::Deplacer(l);
         m_cLnCG += m_t[static_cast<std::size_t>(g) + 1] - m_t[static_cast<std::size_t>(g)];
         m_cLnCD += m_t[static_cast<std::size_t>(d) - 1] - m_t[static_cast<std::size_t>(d)];
+        return {g, d};
+    }
+    std::pair<std::int32_t, std::int32_t> Rendre(std::size_t l) {
+        const auto [g, d] = ComptesDesCotes::Deplaceur::Rendre(l);
+        m_cLnCG += m_t[static_cast<std::size_t>(g) - 1] - m_t[static_cast<std::size_t>(g)];
+        m_cLnCD += m_t[static_cast<std::size_t>(d) + 1] - m_t[static_cast<std::size_t>(d)];
         return {g, d};
     }
     void Ecrire() const {
