@@ -33,6 +33,11 @@ struct OptionsConstruction {
     // A presort of at least this many specimens gathers four characters' keys from each
     // record at once, of twice as many eight: a large table's records are read fewer times.
     std::size_t specimensParBlocDeCaracteres = std::size_t{1} << 18;
+    // A node of at least this many specimens takes the first half of every character's sweep
+    // before any second half, on one thread too: the best score that some cut is then sure
+    // of spares the exact scores of most cuts. A smaller node sweeps its characters one after
+    // the other, and stops at a cut that nothing beats.
+    std::size_t specimensEnDeuxTemps = 256;
 };
 
 // A build stopped on request: no tree, nothing left behind.

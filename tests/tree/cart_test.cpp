@@ -2,9 +2,14 @@
 #include "dataset/table_specimens.h"
 #include "tree/cart.h"
 
+#include <functional>
+#include <vector>
+
 #include <gtest/gtest.h>
 
+#include "commun/erreurs.h"
 #include "tree/arbre_essai.h"
+#include "tree/c45.h"
 
 namespace morvane::tree {
 namespace {
@@ -50,6 +55,27 @@ TEST(MeilleurSplit, EcartDeDizainesDeMilliersDeValeurs) {
         MeilleurSplit(dataset::Liste(stock), idx, seuil, false, {0}, {66000});
         EXPECT_EQ(idx, loin == 136000 ? 0 : -1) << loin;
         EXPECT_EQ(seuil, loin == 136000 ? 69999 : 0) << loin;
+    }
+}
+
+// A character past the specimens' values ends the search with an error, which leaves the
+// best test of the characters before it: on a list large enough to be searched otherwise
+// by the builders, for both methods.
+TEST(MeilleurSplit, UneErreurLaisseLeMeilleurAvantElle) {
+    TableSpecimens stock;
+    for (int v = 0; v < 300; ++v) stock.Ajouter(v < 150 ? "A" : "B", {static_cast<double>(v < 150 ? v : v + 1000), 0}, 0);
+    const ListeSpecimens l = dataset::Liste(stock);
+    const std::vector<double> ecarts(4, 0.5);
+    const std::function<void(std::int32_t&, double&)> methodes[] = {
+        [&](std::int32_t& idx, double& seuil) { MeilleurSplit(l, idx, seuil, false, {0, 3}, ecarts); },
+        [&](std::int32_t& idx, double& seuil) { MeilleurSplitC45(l, {0, 3}, false, idx, seuil, ecarts); },
+    };
+    for (const auto& methode : methodes) {
+        std::int32_t idx = -2;
+        double seuil = -2;
+        EXPECT_THROW(methode(idx, seuil), ErreurHorsLimites);
+        EXPECT_EQ(idx, 0);
+        EXPECT_EQ(seuil, 149);
     }
 }
 

@@ -52,6 +52,13 @@ TEST_P(Parallele, MemeArbreQueSurUnFil) {
                 EXPECT_EQ(Resultat([&] { return m.construire(l, 1000, regrouper, ds.minecarts, o); }), attendu)
                     << "sommes différées dès " << differer << " entrées";
             }
+            // Every node's characters swept in two halves on one thread, and none.
+            for (const std::size_t deuxTemps : {std::size_t{0}, ~std::size_t{0}}) {
+                OptionsConstruction o = un;
+                o.specimensEnDeuxTemps = deuxTemps;
+                EXPECT_EQ(Resultat([&] { return m.construire(l, 1000, regrouper, ds.minecarts, o); }), attendu)
+                    << "en deux temps dès " << deuxTemps << " spécimens";
+            }
             // The presort's keys gathered eight characters at a time, and four.
             for (const std::size_t bloc : {std::size_t{0}, l.size()}) {
                 OptionsConstruction o = un;

@@ -597,7 +597,8 @@ void Recherche<Critere>::Chercher(const Liste& noeud, double impurete, const Tri
         return {tris.parCaractere[c], &m_admis[c], c};
     };
 
-    if (!m_execution.Partager(n) || caracteres.size() < 2) {
+    const bool partager = m_execution.Partager(n);
+    if (!m_execution.EnDeuxTemps(n) || caracteres.size() < 2) {
         Balayage& balayage = m_balayages.Local();
         double meilleurScore = Critere::Depart;
         for (std::size_t c = 0; c < caracteres.size(); ++c) {
@@ -621,7 +622,7 @@ void Recherche<Critere>::Chercher(const Liste& noeud, double impurete, const Tri
         SplitCandidate split;
     };
     std::vector<Resultat> resultats(caracteres.size());
-    m_execution.PourChaque(caracteres.size(), true, [&](std::size_t c) {
+    m_execution.PourChaque(caracteres.size(), partager, [&](std::size_t c) {
         Resultat& r = resultats[c];
         Balayage& balayage = m_balayages.Local();
         r.assure = balayage.PremierTour(*this, etat, caracteres[c], ordre(caracteres[c]), Critere::Depart);
@@ -630,7 +631,7 @@ void Recherche<Critere>::Chercher(const Liste& noeud, double impurete, const Tri
     double borne = Critere::Depart;
     for (const Resultat& r : resultats)
         if (Critere::EstMeilleur(r.assure, borne)) borne = r.assure;
-    m_execution.PourChaque(caracteres.size(), true, [&](std::size_t c) {
+    m_execution.PourChaque(caracteres.size(), partager, [&](std::size_t c) {
         Resultat& r = resultats[c];
         if (r.reprise.candidats.empty()) return;
         Balayage& balayage = m_balayages.Local();
@@ -1293,6 +1294,7 @@ void ChercherSplit(const dataset::ListeSpecimens& Specimens, const Regles& regle
         // One thread: an error then leaves the best found before it, as a single sweep does.
         OptionsConstruction options;
         options.fils = 1;
+        options.specimensEnDeuxTemps = std::numeric_limits<std::size_t>::max();
         Execution execution(options, Specimens.size());
         const EspecesInternees especes(Specimens);
         Recherche<Critere> recherche(especes, regles, execution);

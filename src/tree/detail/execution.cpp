@@ -26,6 +26,7 @@ Execution::Execution(const OptionsConstruction& options, std::size_t specimens)
       m_especesSurDeuxOctets(std::min(options.especesSurDeuxOctets, std::size_t{1} << 16)),
       m_entreesPourDifferer(options.entreesPourDifferer),
       m_specimensParBloc(options.specimensParBlocDeCaracteres),
+      m_specimensEnDeuxTemps(options.specimensEnDeuxTemps),
       m_arret(options.arret),
       m_progression(options.progression) {
     // Waking the pool's threads costs more than a small build, above all on a busy machine.

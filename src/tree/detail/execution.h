@@ -33,6 +33,8 @@ public:
     std::size_t CaracteresParBloc(std::size_t specimens) const {
         return specimens / 2 >= m_specimensParBloc ? 8 : specimens >= m_specimensParBloc ? 4 : 1;
     }
+    // Whether the search of a node of n specimens takes every first half before any second.
+    bool EnDeuxTemps(std::size_t n) const { return Partager(n) || n >= m_specimensEnDeuxTemps; }
     // The calling thread among the build's, 0..Fils() - 1.
     std::size_t IndiceDuFil() const;
 
@@ -61,6 +63,7 @@ private:
     std::size_t m_especesSurDeuxOctets;
     std::size_t m_entreesPourDifferer;
     std::size_t m_specimensParBloc;
+    std::size_t m_specimensEnDeuxTemps;
     std::stop_token m_arret;
     std::shared_ptr<Progression> m_progression;
     std::unique_ptr<Pool> m_pool;
