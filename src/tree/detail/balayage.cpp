@@ -238,8 +238,6 @@ private:
     }
     template <class Compte>
     double ImpureteDesCles(const Noeud& noeud, std::size_t taille, Compte&& compte);
-    const std::vector<double>& Valeurs();
-    double SeuilDuGroupe(std::size_t debut, std::size_t fin);
     // The gap test between two groups next to each other, by their ranks, and by the
     // values at their positions at the extremes.
     bool EcartRespecte(EntreeDOrdre gauche, EntreeDOrdre droite) const {
@@ -265,10 +263,6 @@ private:
     const Recherche* m_recherche = nullptr;
     const Noeud* m_noeud = nullptr;
     std::size_t m_j = 0;
-    std::vector<double> m_valeurs;  // the node's values of the character, in node order, -1 included
-    bool m_valeursPretes = false;
-    std::vector<double> m_valeursTriees;  // its known ones, sorted (for the threshold of a group of zeros)
-    bool m_valeursTrieesPretes = false;
     std::vector<char> m_retire;  // by position: already on Gauche
     // The second pass's sweep: m_mesures[0, m_avance) on Gauche. Per species: its first
     // position on Gauche; Droite's positions in list order
@@ -543,6 +537,47 @@ void Recherche<Critere>::Liberer(const Tris& tris) {
 
 template <class Critere>
 void Recherche<Critere>::Chercher(const Liste& noeud, double impurete, const Tris& tris, SplitCandidate& meilleur) {
+    const auto lireLeSeuil = [&] {
+        if (meilleur.debutDuGroupe >= 0) meilleur.Seuil = SeuilDuGroupe(noeud, tris, meilleur);
+        meilleur.debutDuGroupe = -1;
+    };
+    try {
+        ChercherLeTest(noeud, impurete, tris, meilleur);
+    } catch (...) {
+        lireLeSeuil();
+        throw;
+    }
+    lireLeSeuil();
+}
+
+// The threshold of a test's group of equal values: its first value in the ascending sort
+// of the node's known values. Equal values are one double, except 0 and -0, which compare
+// equal: which of them comes first is up to that sort, done here only for such a group.
+template <class Critere>
+double Recherche<Critere>::SeuilDuGroupe(const Liste& noeud, const Tris& tris, const SplitCandidate& test) const {
+    const auto j = static_cast<std::size_t>(test.IndexCaractere);
+    const OrdreEmballe& ordre = tris.parCaractere[static_cast<std::size_t>(m_colonne[j])];
+    const auto valeur = [&](std::size_t p) {
+        return m_especes.specimens[static_cast<std::size_t>(noeud[p])]->caracteres[j];
+    };
+    const auto debut = static_cast<std::size_t>(test.debutDuGroupe);
+    const double v = valeur(static_cast<std::size_t>(ordre[debut].position));
+    if (v != 0) return v;
+    // 0 and -0 share a rank: the group's own values.
+    bool melange = false;
+    for (std::size_t k = debut; k < ordre.size() && ordre[k].rang == test.rang; ++k)
+        melange |= std::signbit(valeur(static_cast<std::size_t>(ordre[k].position))) != std::signbit(v);
+    if (!melange) return v;
+    std::vector<double> triees;
+    for (std::size_t p = 0; p < noeud.size(); ++p)
+        if (const double x = valeur(p); x != Inconnu) triees.push_back(x);
+    std::sort(triees.begin(), triees.end());
+    return triees[debut];
+}
+
+template <class Critere>
+void Recherche<Critere>::ChercherLeTest(const Liste& noeud, double impurete, const Tris& tris,
+                                        SplitCandidate& meilleur) {
     meilleur = SplitCandidate{};
     if (noeud.empty()) return;  // no value to read, no candidate
     AtelierNoeud& atelier = m_ateliers.Local();
@@ -704,7 +739,7 @@ void Recherche<Critere>::Balayage::Commencer(const Recherche& r, const Noeud& no
     m_recherche = &r;
     m_noeud = &noeud;
     m_j = static_cast<std::size_t>(idx);
-    m_valeursPretes = m_valeursTrieesPretes = m_positionsPretes = false;
+    m_positionsPretes = false;
     m_admis = trie.admis;
     constexpr std::size_t rangsParLigne = 32;
     m_rangsEpars = trie.entrees.size() * rangsParLigne < static_cast<std::size_t>(m_admis->rangExtreme);
@@ -779,7 +814,6 @@ void Recherche<Critere>::Balayage::SecondTour(const Recherche& r, const Noeud& n
     // those, one sweep with the positions serves the others.
     constexpr int lecturesMax = 2;
     int lectures = 0;
-    const Candidat* retenu = nullptr;  // its threshold read once, at the end: a value read from its record
     for (const Candidat& c : m_candidats) {
         if (!Critere::PeutGagner(c.optimiste, meilleurScore)) continue;
         const std::size_t g = c.fin, d = m - c.fin;
@@ -800,10 +834,9 @@ void Recherche<Critere>::Balayage::SecondTour(const Recherche& r, const Noeud& n
         meilleurScore = score;
         meilleur.IndexCaractere = idx;
         meilleur.rang = m_mesures[c.debut].rang;
-        retenu = &c;
+        meilleur.debutDuGroupe = static_cast<std::int32_t>(c.debut);
         if (Critere::Imbattable(meilleurScore, noeud.liste.size())) break;
     }
-    if (retenu != nullptr) meilleur.Seuil = SeuilDuGroupe(retenu->debut, retenu->fin);
 }
 
 template <class Critere>
@@ -1242,44 +1275,6 @@ double Recherche<Critere>::Balayage::ImpureteDesCles(const Noeud& noeud, std::si
             m_series.push_back({c, 1});
     }
     return Critere::Impurete(std::span<const Serie>(m_series), taille);
-}
-
-// The node's values of the character, read once, when first needed.
-template <class Critere>
-const std::vector<double>& Recherche<Critere>::Balayage::Valeurs() {
-    if (!m_valeursPretes) {
-        const dataset::ListeSpecimens& specimens = m_recherche->m_especes.specimens;
-        const Liste& liste = m_noeud->liste;
-        Vider(m_valeurs, liste.size());
-        m_valeurs.resize(liste.size());
-        for (std::size_t p = 0; p < liste.size(); ++p)
-            m_valeurs[p] = specimens[static_cast<std::size_t>(liste[p])]->caracteres[m_j];
-        m_valeursPretes = true;
-    }
-    return m_valeurs;
-}
-
-// The threshold of a group of equal values: its first value in the ascending sort of the
-// node's known values. Equal values are one double, except 0 and -0, which compare equal:
-// which of them comes first is up to that sort, done here only for such a group.
-template <class Critere>
-double Recherche<Critere>::Balayage::SeuilDuGroupe(std::size_t debut, std::size_t fin) {
-    if (const double valeur = Valeur(debut); valeur != 0) return valeur;
-    // 0 and -0 share a rank: the group's own values.
-    const std::vector<double>& valeurs = Valeurs();
-    const auto valeur = [&](std::size_t r) { return valeurs[static_cast<std::size_t>(m_mesures[r].p)]; };
-    const double v = valeur(debut);
-    bool melange = false;
-    for (std::size_t r = debut; r < fin; ++r) melange |= std::signbit(valeur(r)) != std::signbit(v);
-    if (!melange) return v;
-    if (!m_valeursTrieesPretes) {
-        m_valeursTriees.clear();
-        for (const double x : Valeurs())
-            if (x != Inconnu) m_valeursTriees.push_back(x);
-        std::sort(m_valeursTriees.begin(), m_valeursTriees.end());
-        m_valeursTrieesPretes = true;
-    }
-    return m_valeursTriees[debut];
 }
 
 template <class Critere>

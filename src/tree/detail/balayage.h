@@ -26,6 +26,10 @@ struct SplitCandidate {
     std::int32_t IndexCaractere = -1;
     double Seuil = 0;
     std::int32_t rang = -1;  // the threshold's rank among the character's distinct values
+    // While the search runs: the first entry of the threshold's group in the character's
+    // order at the node, whose value the threshold is. Read once the search has its test,
+    // rather than at each better test: a value read from its record, scattered over the table.
+    std::int32_t debutDuGroupe = -1;
 };
 
 // The characters tried at a node: the same list at every node, in its order (CART) ...
@@ -103,6 +107,8 @@ public:
     struct Noeud;
 
 private:
+    void ChercherLeTest(const Liste& noeud, double impurete, const Tris& tris, SplitCandidate& meilleur);
+    double SeuilDuGroupe(const Liste& noeud, const Tris& tris, const SplitCandidate& test) const;
     std::vector<std::int32_t> Caracteres(const Liste& noeud, AtelierNoeud& atelier);
     bool SansErreur(std::span<const std::int32_t> caracteres, std::size_t tailleMin) const;
 
