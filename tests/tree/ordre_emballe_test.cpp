@@ -65,8 +65,12 @@ TEST(OrdreEmballe, SeparerSansDepasser) {
     for (const auto& [positions, rangs] : positionsEtRangs) {
         const Emballage e = Emballage::Pour(positions, rangs);
         for (const std::size_t n : {0, 1, 2, 3, 9, 40}) {
-            for (int motif = 0; motif < 4; ++motif) {
-                SCOPED_TRACE(testing::Message() << "largeur " << e.largeur << ", " << n << " entrées, motif " << motif);
+            // Each pattern split as for sides alike, and as for one far smaller than the other.
+            for (int cas = 0; cas < 8; ++cas) {
+                const int motif = cas % 4;
+                const bool inegal = cas >= 4;
+                SCOPED_TRACE(testing::Message() << "largeur " << e.largeur << ", " << n << " entrées, motif " << motif
+                                                << (inegal ? ", inégal" : ""));
                 constexpr std::byte garde{0xA5};
                 std::vector<std::byte> octets((n + 4) * e.largeur, garde);
                 std::vector<std::byte> droite(n * e.largeur + DepassementDeSeparation + 16, garde);
@@ -92,7 +96,8 @@ TEST(OrdreEmballe, SeparerSansDepasser) {
                 std::vector<std::byte> droiteExacte(n * e.largeur + DepassementDeSeparation);
                 const auto separer = [&](std::byte* o, std::byte* d) {
                     return SelonLargeur(e.largeur, [&](auto w) {
-                        return SeparerEntrees<Format<w>>(o, n, e.bitsPosition, places.data(), d);
+                        return inegal ? SeparerEntrees<Format<w>, true>(o, n, e.bitsPosition, places.data(), d)
+                                      : SeparerEntrees<Format<w>>(o, n, e.bitsPosition, places.data(), d);
                     });
                 };
                 const std::size_t g = separer(octets.data(), droite.data());

@@ -502,9 +502,12 @@ void Recherche<Critere>::Repartir(const Liste& noeud, const Tris& tris, const Li
         std::int32_t k = 0;
         for (const std::int32_t i : cote)
             if (m_especes.aUneValeur[static_cast<std::size_t>(i)]) m_place[static_cast<std::size_t>(i)] = droite ? ~k++ : k++;
+        return static_cast<std::size_t>(k);
     };
-    placer(G, false);
-    placer(D, true);
+    const std::size_t aGauche = placer(G, false), aDroite = placer(D, true);
+    // A side of a quarter or less, as down a long chain of large nodes each cut off a few: its
+    // entries, seldom met, are written alone.
+    const bool inegal = 4 * std::min(aGauche, aDroite) <= aGauche + aDroite;
     std::vector<std::int32_t> place(noeud.size());
     for (std::size_t p = 0; p < noeud.size(); ++p) place[p] = m_place[static_cast<std::size_t>(noeud[p])];
     trisG.parCaractere.resize(tris.parCaractere.size());
@@ -518,8 +521,10 @@ void Recherche<Critere>::Repartir(const Liste& noeud, const Tris& tris, const Li
         const unsigned largeur = ordre.emballage.largeur, bits = ordre.emballage.bitsPosition;
         const std::int32_t* const places = place.data();
         std::byte* const droite = Reserver(m_droites.Local(), n * largeur + DepassementDeSeparation);
-        const std::size_t g = SelonLargeur(
-            largeur, [=](auto w) { return SeparerEntrees<Format<w>>(entrees, n, bits, places, droite); });
+        const std::size_t g = SelonLargeur(largeur, [=](auto w) {
+            return inegal ? SeparerEntrees<Format<w>, true>(entrees, n, bits, places, droite)
+                          : SeparerEntrees<Format<w>>(entrees, n, bits, places, droite);
+        });
         const std::size_t d = n - g;
         if (d > 0) std::memcpy(entrees + g * largeur, droite, d * largeur);
         trisG.parCaractere[c] = ordre.first(g);

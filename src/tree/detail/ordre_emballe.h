@@ -122,7 +122,9 @@ inline constexpr std::size_t DepassementDeSeparation = 8;
 // its front, Droite's in order in `droite`, each with its position on its side; returns
 // Gauche's count. `droite` has room for n entries and DepassementDeSeparation bytes. The
 // arguments are locals: the entries' byte stores may alias anything read through memory.
-template <class F>
+// `Inegal`: a side far smaller than the other, whose entries are then written alone, the
+// branch on the side being well predicted.
+template <class F, bool Inegal = false>
 inline std::size_t SeparerEntrees(std::byte* entrees, std::size_t n, unsigned bits, const std::int32_t* places,
                                   std::byte* droite) {
     // Written to both sides, only one of them kept: which one is as good as random, and a
@@ -133,9 +135,16 @@ inline std::size_t SeparerEntrees(std::byte* entrees, std::size_t n, unsigned bi
     const auto separer = [&](std::size_t k, std::uint64_t x, auto ecrire) {
         const std::int32_t nouvelle = places[x & masque];
         const std::uint64_t y = (x & rang) | static_cast<std::uint32_t>(nouvelle ^ (nouvelle >> 31));  // ~nouvelle when negative
-        ecrire(entrees, g, y);
-        ecrire(droite, k - g, y);
-        g += nouvelle >= 0;
+        if constexpr (Inegal) {
+            if (nouvelle >= 0)
+                ecrire(entrees, g++, y);
+            else
+                ecrire(droite, k - g, y);
+        } else {
+            ecrire(entrees, g, y);
+            ecrire(droite, k - g, y);
+            g += nouvelle >= 0;
+        }
     };
     const auto exactement = [](std::byte* o, std::size_t i, std::uint64_t y) {
         std::memcpy(o + i * F::Largeur, &y, F::Largeur);
