@@ -248,7 +248,6 @@ private:
     }
     bool EcartRespecteAuxExtremes(std::int32_t gauche, std::int32_t droite) const;
     double ValeurEnPosition(std::int32_t p) const;
-    double Valeur(std::size_t r) const { return ValeurEnPosition(m_mesures[r].p); }
 
     Critere m_critere;
     std::vector<Mesure> m_mesures;

@@ -76,7 +76,8 @@ public:
     // ascending thresholds. `impurete`: the node's impurity by the criterion (unread by
     // CART's, whose scores depend on the sides alone). `meilleur`
     // receives each better test as it is found, so that an error leaves there the best
-    // found before it (when the search runs on one thread).
+    // found before it (when the search runs on one thread, its characters one after the
+    // other: OptionsConstruction::specimensEnDeuxTemps past the node's size).
     void Chercher(const Liste& noeud, double impurete, const Tris& tris, SplitCandidate& meilleur);
 
     // The node's specimens with a known value split by its test, each list in node order:
