@@ -73,7 +73,15 @@ struct Recherche<Critere>::AtelierNoeud {
     std::size_t Localiser(const EspecesInternees& especes, const Liste& noeud, L* lp = nullptr,
                           const std::uint64_t* sansValeur = nullptr, std::uint64_t* sansParPosition = nullptr) {
         presentes.clear();
+        // A deep node's specimens lie scattered over the table: their arrays' entries asked
+        // for some specimens ahead.
+        constexpr std::size_t avance = 16;
         for (std::size_t p = 0; p < noeud.size(); ++p) {
+            if (p + avance < noeud.size()) {
+                const auto loin = static_cast<std::size_t>(noeud[p + avance]);
+                __builtin_prefetch(&especes.espece[loin]);
+                if (sansParPosition != nullptr) __builtin_prefetch(&sansValeur[loin]);
+            }
             const auto i = static_cast<std::size_t>(noeud[p]);
             if (sansParPosition != nullptr) sansParPosition[p] = sansValeur[i];
             const std::int32_t s = especes.espece[i];
