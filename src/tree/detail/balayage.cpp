@@ -209,7 +209,7 @@ private:
     double PremierePasseParRangs(const Recherche& r, const Noeud& noeud, const OrdreEmballe& ordre,
                                  double meilleurScore, const L* lp);
     template <unsigned W, class Admis>
-    bool TrouverCoupes(const Recherche& r, const OrdreEmballe& ordre, Admis premierAdmis, std::size_t coupesMax);
+    void TrouverCoupes(const Recherche& r, const OrdreEmballe& ordre, Admis premierAdmis);
     template <unsigned W, bool Differe, class L>
     void DesDeuxBouts(const Recherche& r, const Noeud& noeud, const OrdreEmballe& ordre, double meilleurScore,
                       const L* lp, double& assure);
@@ -954,12 +954,11 @@ double Recherche<Critere>::Balayage::PremierePasseParRangs(const Recherche& r, c
     // read stay fewer than the entries, so that the pass stays linear: past that, as for a
     // small node whose cuts are many, the sums move with every specimen.
     const std::size_t m = ordre.size();
-    if (r.m_execution.Differer(m) && TrouverCoupes<W>(r, ordre, premierAdmis, m / std::max<std::size_t>(noeud.k, 1))) {
+    TrouverCoupes<W>(r, ordre, premierAdmis);
+    if (r.m_execution.Differer(m) && m_coupes.size() <= m / std::max<std::size_t>(noeud.k, 1))
         DesDeuxBouts<W, true>(r, noeud, ordre, meilleurScore, lp, assure);
-    } else {
-        TrouverCoupes<W>(r, ordre, premierAdmis, m);
+    else
         DesDeuxBouts<W, false>(r, noeud, ordre, meilleurScore, lp, assure);
-    }
     return assure;
 }
 
@@ -968,12 +967,10 @@ double Recherche<Critere>::Balayage::PremierePasseParRangs(const Recherche& r, c
 // Where premierAdmis never decreases, a rank short of the target of one some entries before
 // tells that no cut lies between them: the ranks between are no greater, their targets no
 // lower. A large node's dense middle, where no two values clear the gap, is then read an
-// entry in a stride. Fills m_coupes with the entries before which the cuts lie, ascending;
-// false once they would pass coupesMax.
+// entry in a stride. Fills m_coupes with the entries before which the cuts lie, ascending.
 template <class Critere>
 template <unsigned W, class Admis>
-bool Recherche<Critere>::Balayage::TrouverCoupes(const Recherche& r, const OrdreEmballe& ordre, Admis premierAdmis,
-                                                std::size_t coupesMax) {
+void Recherche<Critere>::Balayage::TrouverCoupes(const Recherche& r, const OrdreEmballe& ordre, Admis premierAdmis) {
     using F = Format<W>;
     const std::byte* const entrees = ordre.debut;
     const std::size_t m = ordre.size();
@@ -994,14 +991,10 @@ bool Recherche<Critere>::Balayage::TrouverCoupes(const Recherche& r, const Ordre
         }
         for (; i < j; ++i) {
             const std::int32_t apres = rang(i + 1);
-            if (apres >= premierAdmis(avant)) {
-                if (m_coupes.size() == coupesMax) return false;
-                m_coupes.push_back(i + 1);
-            }
+            if (apres >= premierAdmis(avant)) m_coupes.push_back(i + 1);
             avant = apres;
         }
     }
-    return true;
 }
 
 // The first pass over the cuts of m_coupes: the counts moved from each end of the order up
@@ -1060,13 +1053,11 @@ void Recherche<Critere>::Balayage::DesDeuxBouts(const Recherche& r, const Noeud&
             Envisager<W>(ordre, i, meilleurScore, assure, noeud.k);
         }
     }
+    if (saut == K) return;
     // From the top: every entry on Gauche, then entries [i, m) back to Droite.
     const std::size_t enHaut = m_candidats.size();
-    const auto toutAGauche = [&] {
-        typename Critere::DeplaceurDiffere{m_critere}.ToutAGauche();
-        m_critere.Recompter();
-    };
-    toutAGauche();
+    typename Critere::DeplaceurDiffere{m_critere}.ToutAGauche();
+    m_critere.Recompter();
     {
         Deplaceur haut(m_critere);
         i = m;
@@ -1080,7 +1071,6 @@ void Recherche<Critere>::Balayage::DesDeuxBouts(const Recherche& r, const Noeud&
         }
     }
     std::reverse(m_candidats.begin() + static_cast<std::ptrdiff_t>(enHaut), m_candidats.end());
-    toutAGauche();  // as a sweep from the bottom leaves it
 }
 
 // The cut before entry i of the order, whose rank reaches the gap's target above the

@@ -127,8 +127,8 @@ inline constexpr std::size_t DepassementDeSeparation = 8;
 template <class F, bool Inegal = false>
 inline std::size_t SeparerEntrees(std::byte* entrees, std::size_t n, unsigned bits, const std::int32_t* places,
                                   std::byte* droite) {
-    // Written to both sides, only one of them kept: which one is as good as random, and a
-    // branch on it would miss half the time. Gauche's slot is never past the entry read.
+    // Sides alike: written to both, only one of them kept; which one is as good as random,
+    // and a branch on it would miss half the time. Gauche's slot is never past the entry read.
     // An entry is moved as a word: its rank kept in place, its position replaced.
     const std::uint64_t masque = (std::uint64_t{1} << bits) - 1, rang = F::Garde & ~masque;
     std::size_t g = 0;
