@@ -128,13 +128,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
     verifierDerives(ds);
     verifierIntervalles(ds);
 
-    for (app::Methode methode : {app::Methode::CART, app::Methode::C45})
+    for (tree::Methode methode : {tree::Methode::CART, tree::Methode::C45})
         for (bool regrouper : {true, false})
             for (bool equivalents : {true, false})
                 for (app::Format format : {app::Format::Arbre, app::Format::Botanique}) {
                     app::OptionsGeneration options;
-                    options.methode = methode;
-                    options.regrouperEspeces = regrouper;
+                    options.regles.methode = methode;
+                    options.regles.regrouperEspeces = regrouper;
                     options.caracteresEquivalents = equivalents;
                     options.format = format;
                     try {

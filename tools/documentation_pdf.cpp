@@ -45,13 +45,13 @@ QString enPre(const std::string& texte) {
     return t.toHtmlEscaped();
 }
 
-std::string cle(const dataset::Dataset& ds, app::Methode methode, app::Format format, bool equivalents, bool regrouper,
+std::string cle(const dataset::Dataset& ds, tree::Methode methode, app::Format format, bool equivalents, bool regrouper,
                 const std::string& separateur) {
     app::OptionsGeneration options;
-    options.methode = methode;
+    options.regles.methode = methode;
     options.format = format;
     options.caracteresEquivalents = equivalents;
-    options.regrouperEspeces = regrouper;
+    options.regles.regrouperEspeces = regrouper;
     const app::ResultatGeneration r = app::Generer(ds, options, separateur);
     if (!r.texte) throw std::runtime_error(r.message.value_or("pas de texte"));
     return *r.texte;
@@ -69,7 +69,7 @@ QString tableauEcarts(const dataset::Dataset& ds, const std::string& separateur)
 
 app::OptionsGeneration sansRegroupement() {
     app::OptionsGeneration options;
-    options.regrouperEspeces = false;
+    options.regles.regrouperEspeces = false;
     return options;
 }
 
@@ -147,9 +147,9 @@ int main(int argc, char** argv) {
                      QString::fromStdString(app::TexteResume(ds, import.cellulesNonNumeriques)).toHtmlEscaped());
         html.replace(QStringLiteral("@ECARTS_IRIS@"), tableauEcarts(ds, virgule));
         html.replace(QStringLiteral("@CLE_IRIS_CART@"),
-                     enPre(cle(ds, app::Methode::CART, app::Format::Botanique, true, true, virgule)));
+                     enPre(cle(ds, tree::Methode::CART, app::Format::Botanique, true, true, virgule)));
         html.replace(QStringLiteral("@CLE_IRIS_SANS_REGROUPEMENT@"),
-                     enPre(cle(ds, app::Methode::CART, app::Format::Botanique, true, false, virgule)));
+                     enPre(cle(ds, tree::Methode::CART, app::Format::Botanique, true, false, virgule)));
         {
             // The report of the window's default key, as the status line and the report window show it.
             const analyse::RapportCle rapport = app::RapportDeCle(*app::ConstruireCle(ds, app::OptionsGeneration{}), francais);
@@ -158,7 +158,7 @@ int main(int argc, char** argv) {
             html.replace(QStringLiteral("@RAPPORT_IRIS@"), enPre(analyse::TexteRapport(rapport, virgule)));
         }
         html.replace(QStringLiteral("@ARBRE_IRIS_C45@"),
-                     enPre(cle(ds, app::Methode::C45, app::Format::Arbre, false, true, virgule)));
+                     enPre(cle(ds, tree::Methode::C45, app::Format::Arbre, false, true, virgule)));
 
         // The specimens to identify lie beside iris.csv.
         const std::string aIdentifier =

@@ -7,8 +7,7 @@
 #include "dataset/caracteres.h"
 #include "dataset/import.h"
 #include "support/table_generee.h"
-#include "tree/c45.h"
-#include "tree/cart.h"
+#include "tree/regles_construction.h"
 
 namespace {
 
@@ -27,18 +26,16 @@ void Mesurer(benchmark::State& etat, tree::Methode methode) {
     ds.CaracteresOK = dataset::CaracteresUtilisables(tous, ds.mesures.size());
     dataset::CalculerMinEcarts(tous, ds.minecarts);
 
-    analyse::ParametresCle p;
+    tree::ReglesConstruction p;
     p.methode = methode;
     p.regrouperEspeces = etat.range(1) != 0;
     p.caracteresOK = ds.CaracteresOK;
     p.ecarts = ds.minecarts;
-    const tree::PNoeud arbre =
-        methode == tree::Methode::CART
-            ? tree::ConstruireArbreCART(tous, 1000, p.regrouperEspeces, ds.CaracteresOK, ds.minecarts)
-            : tree::ConstruireArbreC45(tous, 1000, p.regrouperEspeces, ds.minecarts, ds.mesures.size());
+    p.nombreNoms = ds.mesures.size();
+    const tree::PNoeud arbre = tree::ConstruireArbre(tous, p);
     analyse::RapportCle r;
     for (auto _ : etat) {
-        r = analyse::CalculerRapport(arbre.get(), ds, p, Francais);
+        r = analyse::CalculerRapport(arbre.get(), ds, p, true, Francais);
         benchmark::DoNotOptimize(analyse::TexteRapport(r, ",").size());
     }
     etat.counters["couplets"] = static_cast<double>(r.couplets.size());

@@ -28,8 +28,8 @@ const dataset::Dataset& Table() {
 
 app::OptionsGeneration Options(const benchmark::State& etat) {
     app::OptionsGeneration o;
-    o.methode = etat.range(0) == 0 ? app::Methode::CART : app::Methode::C45;
-    o.regrouperEspeces = etat.range(1) != 0;
+    o.regles.methode = etat.range(0) == 0 ? tree::Methode::CART : tree::Methode::C45;
+    o.regles.regrouperEspeces = etat.range(1) != 0;
     return o;
 }
 

@@ -109,8 +109,8 @@ int main(int argc, char** argv) {
     // The tree alone, as the command builds it, on every thread.
     {
         app::OptionsGeneration options;
-        options.methode = methode == "c45" ? app::Methode::C45 : app::Methode::CART;
-        options.regrouperEspeces = groupes;
+        options.regles.methode = methode == "c45" ? tree::Methode::C45 : tree::Methode::CART;
+        options.regles.regrouperEspeces = groupes;
         const double calcul = banc::CalculDuProcessus();
         const auto debut = Horloge::now();
         const tree::PNoeud arbre = app::ConstruireArbre(ds, options);

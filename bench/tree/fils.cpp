@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "bench/tree/mesure.h"
+#include "commun/fils.h"
 #include "tree/c45.h"
 #include "tree/cart.h"
 
@@ -38,7 +39,7 @@ int main(int argc, char** argv) {
     p.especes = argc > 3 ? std::atoi(argv[3]) : 500;
     const dataset::Dataset ds = banc::Importer(p);
     const auto l = dataset::Liste(ds.specimens);
-    const std::size_t coeurs = tree::FilsParDefaut();
+    const std::size_t coeurs = commun::FilsDeCalcul();
     std::printf("%d spécimens × %d caractères × %d espèces, sans regroupement ; %zu cœurs\n", p.specimens,
                 p.caracteres, p.especes, coeurs);
     std::printf("%-6s %10s %10s %12s %8s\n", "", "1 fil s", "2 fils s", "accélération", "mêmes");

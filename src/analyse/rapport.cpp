@@ -58,9 +58,10 @@ std::optional<double> Borne(double b) {
     return b;
 }
 
-class Calcul {
+class CalculRapport {
 public:
-    Calcul(const dataset::Dataset& ds, const ParametresCle& p, const text::Regional& regional, RapportCle& r)
+    CalculRapport(const dataset::Dataset& ds, const tree::ReglesConstruction& p, const text::Regional& regional,
+                  RapportCle& r)
         : m_ds(ds), m_p(p), m_r(r), m_especes(r.especes, regional) {
         m_especeDe.reserve(ds.specimens.size());
         for (const TSpecimen& s : ds.specimens) m_especeDe.push_back(m_especes.Indice(s.espece));
@@ -372,7 +373,7 @@ private:
     }
 
     const dataset::Dataset& m_ds;
-    const ParametresCle& m_p;
+    const tree::ReglesConstruction& m_p;
     RapportCle& m_r;
     Especes m_especes;
     ListeSpecimens m_tous;
@@ -390,15 +391,17 @@ private:
 
 }  // namespace
 
-RapportCle CalculerRapport(const tree::TNoeud* arbre, const dataset::Dataset& ds, const ParametresCle& p,
+RapportCle CalculerRapport(const tree::TNoeud* arbre, const dataset::Dataset& ds,
+                           const tree::ReglesConstruction& regles, bool caracteresEquivalents,
                            const text::Regional& regional) {
     RapportCle r;
-    r.parametres = p;
+    r.regles = regles;
+    r.caracteresEquivalents = caracteresEquivalents;
     r.especes = ds.SpeciesList;
     r.caracteres = ds.mesures;
     r.especesTable = ds.SpeciesList.size();
     r.specimens = ds.specimens.size();
-    Calcul(ds, p, regional, r).Executer(arbre);
+    CalculRapport(ds, r.regles, regional, r).Executer(arbre);
     return r;
 }
 

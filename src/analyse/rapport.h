@@ -12,19 +12,10 @@
 #include "dataset/dataset.h"
 #include "text/regional.h"
 #include "tree/noeud.h"
+#include "tree/regles_construction.h"
 #include "tree/repartition.h"
 
 namespace morvane::analyse {
-
-// How the key was built: the rules the report replays and explains.
-struct ParametresCle {
-    tree::Methode methode = tree::Methode::CART;
-    bool regrouperEspeces = true;
-    bool caracteresEquivalents = true;
-    std::vector<std::int32_t> caracteresOK;  // CART: the characters tried at every node
-    std::vector<double> ecarts;              // the minimal gaps of the build
-    std::int32_t profondeurMaximale = 1000;
-};
 
 // At most this many ids are listed per pair of misled species; the count stays whole.
 inline constexpr std::size_t IdsParPaire = 20;
@@ -121,7 +112,8 @@ struct Couplet {
 };
 
 struct RapportCle {
-    ParametresCle parametres;
+    tree::ReglesConstruction regles;      // how the key was built: the rules it replays and explains
+    bool caracteresEquivalents = true;    // whether the key prints the equivalent characters
     std::vector<std::string> especes;     // SpeciesList (and any label it lacks, after it)
     std::vector<std::string> caracteres;  // mesures
     std::size_t especesTable = 0;         // entries of SpeciesList
@@ -136,12 +128,13 @@ struct RapportCle {
     std::vector<Melange> melanges;        // in key order
 };
 
-// The report of `arbre`, built from the whole of `ds.specimens` with `p`. Labels are
+// The report of `arbre`, built from the whole of `ds.specimens` by `regles`. Labels are
 // matched to SpeciesList ignoring case by `regional`'s rules, as the import does.
 // Linear in specimens times depth, plus the pairs of species in mixed leaves. Only the
 // key's couplets recurse, as the key's rendering does (about 1 KB of stack a level).
 // Throws the errors the build or the rendering would.
-RapportCle CalculerRapport(const tree::TNoeud* arbre, const dataset::Dataset& ds, const ParametresCle& p,
+RapportCle CalculerRapport(const tree::TNoeud* arbre, const dataset::Dataset& ds,
+                           const tree::ReglesConstruction& regles, bool caracteresEquivalents,
                            const text::Regional& regional);
 
 // "CART" or "C4.5".

@@ -64,7 +64,7 @@ std::string Manquants(const RapportCle& r, const std::vector<CaractereManquant>&
 std::string Explication(const RapportCle& r, const Diagnostic& d, bool detail) {
     switch (d.raison) {
         case Raison::ProfondeurEpuisee:
-            return "la clé s'arrête après " + Nombre(static_cast<std::size_t>(r.parametres.profondeurMaximale), "couplet",
+            return "la clé s'arrête après " + Nombre(static_cast<std::size_t>(r.regles.profondeurMaximale), "couplet",
                                                       "couplets");
         case Raison::AucuneValeurConnue:
             return "aucun de ces spécimens n'a de valeur mesurée";
@@ -98,7 +98,7 @@ std::string Phrase(const RapportCle& r, const Diagnostic& d, bool detail) {
 }
 
 std::string Ligne(const RapportCle& r) {
-    std::string s = std::string("Clé ") + NomMethode(r.parametres.methode) + " : " +
+    std::string s = std::string("Clé ") + NomMethode(r.regles.methode) + " : " +
                     Nombre(r.couplets.size(), "couplet", "couplets") + ", " +
                     Nombre(r.especesNommees, "espèce nommée", "espèces nommées") + " sur " +
                     std::to_string(r.especesTable);
@@ -151,7 +151,7 @@ std::string PhraseRaison(const RapportCle& r, const Diagnostic& d) { return Phra
 std::string ResumeRapport(const RapportCle& r) {
     const std::string voir = " (voir « Rapport de la clé »)";
     if (r.raisonCleVide)
-        return std::string("Clé ") + NomMethode(r.parametres.methode) + " vide. " + Phrase(r, *r.raisonCleVide, false) +
+        return std::string("Clé ") + NomMethode(r.regles.methode) + " vide. " + Phrase(r, *r.raisonCleVide, false) +
                voir;
     std::size_t malMenes = 0;
     for (const MalMenes& m : r.malMenes) malMenes += m.nombre;
@@ -166,10 +166,9 @@ std::string TexteRapport(const RapportCle& r, std::string_view sep) {
     ligne(r.raisonCleVide ? PhraseRaison(r, *r.raisonCleVide) : Ligne(r));
 
     section("Résumé");
-    const ParametresCle& p = r.parametres;
-    ligne(std::string("  Méthode : ") + NomMethode(p.methode));
-    ligne("  Regroupement des espèces : " + OuiNon(p.regrouperEspeces));
-    ligne("  Caractères équivalents : " + OuiNon(p.caracteresEquivalents));
+    ligne(std::string("  Méthode : ") + NomMethode(r.regles.methode));
+    ligne("  Regroupement des espèces : " + OuiNon(r.regles.regrouperEspeces));
+    ligne("  Caractères équivalents : " + OuiNon(r.caracteresEquivalents));
     ligne("  Couplets : " + std::to_string(r.couplets.size()));
     ligne("  Profondeur : " + Nombre(static_cast<std::size_t>(r.profondeur), "couplet", "couplets") +
           " sur le plus long chemin");

@@ -1,17 +1,20 @@
-// Stratified K-fold cross-validation of a key, the folds built and identified in parallel.
+// Stratified K-fold cross-validation of a key, whose folds are built and identified in parallel.
 #include "analyse/validation.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <exception>
 #include <limits>
 #include <map>
 #include <random>
-#include <thread>
 #include <unordered_map>
 
+#include <oneapi/tbb/parallel_for.h>
+#include <oneapi/tbb/partitioner.h>
+#include <oneapi/tbb/task_arena.h>
+
 #include "analyse/identification.h"
+#include "commun/fils.h"
 #include "commun/erreurs.h"
 #include "dataset/caracteres.h"
 #include "text/nombre.h"
@@ -96,13 +99,19 @@ std::vector<std::int32_t> RepartirEnPlis(const ListeSpecimens& specimens, int pl
 }
 
 ResultatValidation Valider(const ListeSpecimens& specimens, const std::vector<std::string>& mesures,
-                           const Constructeur& construire, const OptionsValidation& options) {
+                           const tree::ReglesConstruction& regles, const OptionsValidation& options,
+                           const Constructeur& construire) {
     const int plis = options.plis;
     if (plis < 2 || static_cast<std::size_t>(plis) > specimens.size())
         throw Erreur("Le nombre de plis doit être compris entre 2 et le nombre de spécimens (" +
                      std::to_string(specimens.size()) + ").");
     const Especes especes(specimens);
     const std::vector<std::int32_t> pli = RepartirEnPlis(specimens, plis, options.graine);
+    // The folds share the threads, and each fold's build shares what its fold has.
+    const std::size_t fils = commun::FilsDeCalcul(options.fils);
+    const std::size_t plisEnParallele = std::min(fils, static_cast<std::size_t>(plis));
+    tree::OptionsConstruction construction;
+    construction.fils = std::max<std::size_t>(1, fils / plisEnParallele);
 
     const auto validerPli = [&](std::int32_t f) {
         ListeSpecimens entrainement, essai;
@@ -115,14 +124,16 @@ ResultatValidation Valider(const ListeSpecimens& specimens, const std::vector<st
                 entrainement.push_back(specimens[i]);
             }
         }
-        // As the import derives them from a table, here from the training folds alone.
-        const std::vector<std::int32_t> caracteresOK = dataset::CaracteresUtilisables(entrainement, mesures.size());
-        std::vector<double> ecarts;
+        // The fold's rules take the usable characters and the gaps from the training folds
+        // alone, as the import derives them from a table.
+        tree::ReglesConstruction duPli = regles;
+        duPli.caracteresOK = dataset::CaracteresUtilisables(entrainement, mesures.size());
+        duPli.nombreNoms = mesures.size();
         if (options.ecarts)
-            ecarts = *options.ecarts;
+            duPli.ecarts = *options.ecarts;
         else
-            dataset::CalculerMinEcarts(entrainement, ecarts);
-        const tree::PNoeud arbre = construire(entrainement, caracteresOK, ecarts);
+            dataset::CalculerMinEcarts(entrainement, duPli.ecarts);
+        const tree::PNoeud arbre = construire(entrainement, duPli, construction);
         const CleIdentification cle = PreparerCle(arbre.get(), entrainement, mesures);
 
         std::vector<Resultat> resultats;
@@ -140,22 +151,21 @@ ResultatValidation Valider(const ListeSpecimens& specimens, const std::vector<st
     // counts below are sums, so the result does not depend on the scheduling.
     std::vector<std::vector<Resultat>> parPli(static_cast<std::size_t>(plis));
     std::vector<std::exception_ptr> erreurs(static_cast<std::size_t>(plis));
-    std::atomic<int> suivant{0};
-    const auto travailler = [&] {
-        for (int f = suivant++; f < plis; f = suivant++) {
-            try {
-                parPli[static_cast<std::size_t>(f)] = validerPli(f);
-            } catch (...) {
-                erreurs[static_cast<std::size_t>(f)] = std::current_exception();
-            }
+    const auto validerLePli = [&](std::size_t f) {
+        try {
+            parPli[f] = validerPli(static_cast<std::int32_t>(f));
+        } catch (...) {
+            erreurs[f] = std::current_exception();
         }
     };
-    const unsigned coeurs = options.fils != 0 ? options.fils : std::max(1u, std::thread::hardware_concurrency());
-    const unsigned fils = std::min<unsigned>(coeurs, static_cast<unsigned>(plis));
-    {
-        std::vector<std::jthread> aides;
-        for (unsigned t = 1; t < fils; ++t) aides.emplace_back(travailler);
-        travailler();
+    if (plisEnParallele < 2) {
+        for (std::size_t f = 0; f < parPli.size(); ++f) validerLePli(f);
+    } else {
+        const commun::AutorisationDeFils autorisation(plisEnParallele);
+        oneapi::tbb::task_arena arene(static_cast<int>(plisEnParallele));
+        arene.execute([&] {
+            oneapi::tbb::parallel_for(std::size_t{0}, parPli.size(), validerLePli, oneapi::tbb::simple_partitioner());
+        });
     }
     for (const std::exception_ptr& e : erreurs)
         if (e) std::rethrow_exception(e);

@@ -12,24 +12,29 @@
 #include <vector>
 
 #include "dataset/specimen.h"
+#include "tree/construction.h"
 #include "tree/noeud.h"
+#include "tree/regles_construction.h"
 
 namespace morvane::analyse {
 
 using dataset::ListeSpecimens;
 
-// Builds a key on a training list, given the usable characters and the gaps the
-// import would derive from it. Called from several threads at once.
+// Builds a key on a training list by the rules given, which hold the usable characters and
+// the gaps that the import would derive from that list. The validation calls it from
+// several threads at once; `options` says how many threads the build itself may use.
 using Constructeur = std::function<tree::PNoeud(const ListeSpecimens& entrainement,
-                                                const std::vector<std::int32_t>& caracteresOK,
-                                                const std::vector<double>& ecarts)>;
+                                                const tree::ReglesConstruction& regles,
+                                                const tree::OptionsConstruction& options)>;
 
 struct OptionsValidation {
     int plis = 10;
     std::uint64_t graine = 1;
-    // Gaps the user set, kept for every fold; otherwise each fold's own defaults.
+    // The gaps that the user set are kept for every fold; otherwise each fold has its own.
     std::optional<std::vector<double>> ecarts;
-    unsigned fils = 0;  // threads; 0: one per core
+    // The threads of the whole validation, shared between the folds and their builds.
+    // 0 takes commun::FilsDeCalcul().
+    std::size_t fils = 0;
 };
 
 struct Comptes {
@@ -61,9 +66,11 @@ std::string TexteValidation(const ResultatValidation& r, std::string_view separa
 // seed gives the same folds with any standard library.
 std::vector<std::int32_t> RepartirEnPlis(const ListeSpecimens& specimens, int plis, std::uint64_t graine);
 
-// Builds a key on every fold's complement and identifies the fold's specimens with it
-// (the rule of Identifier). Throws Erreur unless 2 <= plis <= number of specimens.
+// Builds a key on every fold's complement by the method and grouping of `regles`, and
+// identifies the fold's specimens with it by the rule of Identifier. Throws Erreur unless
+// 2 <= plis <= number of specimens.
 ResultatValidation Valider(const ListeSpecimens& specimens, const std::vector<std::string>& mesures,
-                           const Constructeur& construire, const OptionsValidation& options);
+                           const tree::ReglesConstruction& regles, const OptionsValidation& options,
+                           const Constructeur& construire = tree::ConstruireArbre);
 
 }  // namespace morvane::analyse

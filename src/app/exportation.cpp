@@ -34,13 +34,13 @@ render::EnTeteExport EnTete(const CleGeneree& cle, const Provenance& provenance)
     const OptionsGeneration& o = cle.options;
     render::EnTeteExport e;
     e.fichier = std::filesystem::path(provenance.fichier).filename().string();
-    e.methode = o.methode == Methode::CART ? "CART (indice de Gini)" : "C4.5 (rapport de gain)";
+    e.methode = o.regles.methode == tree::Methode::CART ? "CART (indice de Gini)" : "C4.5 (rapport de gain)";
     e.options = {
         {"Format de la clé de sortie", o.format == Format::Arbre ? "Arbre" : "Botanique"},
-        {"Les espèces ne doivent apparaître que dans un endroit de la clé", OuiNon(o.regrouperEspeces)},
+        {"Les espèces ne doivent apparaître que dans un endroit de la clé", OuiNon(o.regles.regrouperEspeces)},
         {"Inclure les caractères équivalents", OuiNon(o.caracteresEquivalents)},
     };
-    e.ecarts = cle.ecarts;
+    e.ecarts = o.regles.ecarts;
     e.date = provenance.date;
     return e;
 }

@@ -12,6 +12,7 @@
 #include "dataset/dataset.h"
 #include "tree/construction.h"
 #include "tree/noeud.h"
+#include "tree/regles_construction.h"
 
 namespace morvane::app {
 
@@ -20,17 +21,16 @@ struct CleGeneree;
 // A tree is built from this many specimens on.
 inline constexpr std::size_t MinimumSpecimens = 10;
 inline constexpr const char* MessageTropPeuDeSpecimens = "Erreur ! Il faut au minimum 10 spécimens !";
-inline constexpr int ProfondeurMaximale = 1000;
-
-enum class Methode { CART, C45 };
 enum class Format { Arbre = 0, Botanique = 1 };
 
 struct OptionsGeneration {
-    Methode methode = Methode::CART;
-    bool regrouperEspeces = true;       // "Les espèces ne doivent apparaître que dans un endroit de la clé"
+    // The user chooses the method and the grouping. A generation takes the gaps, the usable
+    // characters and the character count from the table as it stands when the key is built.
+    tree::ReglesConstruction regles;
     bool caracteresEquivalents = true;  // "Inclure les caractères équivalents"
     std::optional<Format> format = Format::Botanique;  // none: the text is not rendered
-    // Threads, stop request, progress count of the build: none of them changes the key.
+    // The threads, the stop request and the progress count of the build: none of them
+    // changes the key.
     tree::OptionsConstruction construction;
 };
 
@@ -40,13 +40,12 @@ struct ResultatGeneration {
     std::shared_ptr<const CleGeneree> cle;   // the key built, when something was built
 };
 
+// The rules of `options` completed with the table's current gaps, usable characters and
+// character count: the rules of a key built now over the whole table.
+tree::ReglesConstruction ReglesDeLaTable(const dataset::Dataset& ds, const OptionsGeneration& options);
+
 // The tree of the chosen method over the whole table, as the window builds it.
 tree::PNoeud ConstruireArbre(const dataset::Dataset& ds, const OptionsGeneration& options);
-
-// The same over any list of the table's specimens, with its usable characters and gaps.
-tree::PNoeud ConstruireArbre(const dataset::ListeSpecimens& specimens, const OptionsGeneration& options,
-                             const std::vector<std::int32_t>& caracteresOK, const std::vector<double>& ecarts,
-                             std::size_t nombreNoms);
 
 // Errors of the build or the rendering are thrown (they end the command).
 ResultatGeneration Generer(const dataset::Dataset& ds, const OptionsGeneration& options,

@@ -1,4 +1,4 @@
-// The window's generation: Generer and the key's report, with stops between the steps.
+// The window's generation: Generer and the key's report, with a check for a stop between the steps.
 #include "app/generation_fenetre.h"
 
 #include "app/cle_generee.h"
@@ -8,31 +8,32 @@ namespace morvane::app {
 
 namespace {
 
-void verifier(const std::stop_token& arret) {
-    if (arret.stop_requested()) throw GenerationAnnulee();
+GenerationFenetre Annulee() {
+    GenerationFenetre g;
+    g.annulee = true;
+    return g;
 }
 
 }  // namespace
 
 GenerationFenetre GenererPourLaFenetre(const dataset::Dataset& ds, const OptionsGeneration& options,
-                                       const text::Regional& regional, std::stop_token arret) {
-    verifier(arret);
+                                       const text::Regional& regional) {
+    const std::stop_token& arret = options.construction.arret;
+    if (arret.stop_requested()) return Annulee();
     GenerationFenetre g;
-    OptionsGeneration avecArret = options;
-    avecArret.construction.arret = arret;
     try {
-        g.resultat = Generer(ds, avecArret, regional.separateurDecimal);
+        g.resultat = Generer(ds, options, regional.separateurDecimal);
     } catch (const tree::ConstructionAnnulee&) {
-        throw GenerationAnnulee();
+        return Annulee();
     }
-    verifier(arret);
+    if (arret.stop_requested()) return Annulee();
     if (g.resultat.cle) {
         try {
             g.rapport = std::make_shared<const analyse::RapportCle>(RapportDeCle(*g.resultat.cle, regional));
         } catch (...) {
             g.erreurRapport = std::current_exception();
         }
-        verifier(arret);
+        if (arret.stop_requested()) return Annulee();
     }
     return g;
 }

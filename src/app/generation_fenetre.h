@@ -4,7 +4,6 @@
 #include <chrono>
 #include <exception>
 #include <memory>
-#include <stop_token>
 
 #include "analyse/rapport.h"
 #include "app/generation.h"
@@ -23,25 +22,23 @@ inline constexpr const char* TexteAnnulationEnCours = "Annulation…";
 inline constexpr const char* MessageGenerationAnnulee =
     "Génération annulée : la clé et le texte affichés sont ceux d'avant.";
 
-// A generation stopped on request: nothing of it is kept.
-class GenerationAnnulee : public std::exception {
-public:
-    const char* what() const noexcept override { return "Génération annulée"; }
-};
-
 // Everything the window shows after a generation, computed away from it: Generer's
-// result, then the report of the key built (its summary goes on the status line).
-// An error of the report does not undo the generation: it comes after the key is shown.
+// result, then the report of the key built, whose summary goes on the status line.
+// An error of the report does not undo the generation, because it comes after the key is
+// shown.
 struct GenerationFenetre {
+    // The generation stopped on request. Nothing else is then set, and nothing of it is kept.
+    bool annulee = false;
     ResultatGeneration resultat;
     std::shared_ptr<const analyse::RapportCle> rapport;  // when a key was built
     std::exception_ptr erreurRapport;                    // the report's error, if any
 };
 
-// Generer and the report. Throws GenerationAnnulee when `arret` is requested before the
-// end (the build itself stops within a tenth of a second or so); the errors of Generer
-// are thrown as they are. The build counts its progress where `options` says.
+// Generer and the report. The stop request and the progress count travel in
+// `options.construction`: a stop requested before the end gives a generation marked
+// `annulee`, and the build itself stops within a tenth of a second or so. The errors of
+// Generer are thrown as they are.
 GenerationFenetre GenererPourLaFenetre(const dataset::Dataset& ds, const OptionsGeneration& options,
-                                       const text::Regional& regional, std::stop_token arret);
+                                       const text::Regional& regional);
 
 }  // namespace morvane::app

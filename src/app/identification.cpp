@@ -1,4 +1,4 @@
-// Identification commands: glue between the kept key, the tables and src/analyse.
+// The identification commands, which join the kept key and the tables to src/analyse.
 #include "app/identification.h"
 
 #include "dataset/import.h"
@@ -6,17 +6,11 @@
 
 namespace morvane::app {
 
-namespace {
-
-tree::Methode MethodeArbre(Methode m) { return m == Methode::CART ? tree::Methode::CART : tree::Methode::C45; }
-
-}  // namespace
-
 CleAIdentifier PreparerIdentification(const CleGeneree& cle) {
     CleAIdentifier r;
     r.cle = analyse::PreparerCle(cle.arbre.get(), cle.specimens, cle.table->mesures);
     r.specimensParFeuille =
-        analyse::CompterParFeuille(cle.arbre.get(), cle.specimens, MethodeArbre(cle.options.methode));
+        analyse::CompterParFeuille(cle.arbre.get(), cle.specimens, cle.options.regles.methode);
     return r;
 }
 
@@ -30,13 +24,9 @@ TableAIdentifier LireTableAIdentifier(const std::string& chemin, const std::vect
 
 analyse::ResultatValidation Valider(const dataset::Dataset& ds, const OptionsGeneration& options,
                                     const analyse::OptionsValidation& validation) {
-    const std::size_t nombreNoms = ds.mesures.size();
-    const analyse::Constructeur construire = [&options, nombreNoms](const dataset::ListeSpecimens& entrainement,
-                                                                     const std::vector<std::int32_t>& caracteresOK,
-                                                                     const std::vector<double>& ecarts) {
-        return ConstruireArbre(entrainement, options, caracteresOK, ecarts, nombreNoms);
-    };
-    return analyse::Valider(dataset::Liste(ds.specimens), ds.mesures, construire, validation);
+    analyse::OptionsValidation avecFils = validation;
+    if (avecFils.fils == 0) avecFils.fils = options.construction.fils;
+    return analyse::Valider(dataset::Liste(ds.specimens), ds.mesures, options.regles, avecFils);
 }
 
 }  // namespace morvane::app

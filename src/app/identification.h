@@ -34,8 +34,9 @@ struct TableAIdentifier {
 TableAIdentifier LireTableAIdentifier(const std::string& chemin, const std::vector<std::string>& mesures,
                                       const text::Regional& regional);
 
-// Cross-validation of the keys the window would build with these options; the gaps of
-// each fold are its own unless `ecarts` is given.
+// The cross-validation of the keys that the window would build with these options. Each
+// fold has its own gaps unless `validation.ecarts` gives them, and the validation uses the
+// threads of `validation.fils`, else those of the options' build.
 analyse::ResultatValidation Valider(const dataset::Dataset& ds, const OptionsGeneration& options,
                                     const analyse::OptionsValidation& validation);
 

@@ -11,13 +11,14 @@
 #include "app/ecarts.h"
 #include "app/sauvegarde.h"
 #include "commun/erreurs.h"
+#include "commun/fils.h"
 #include "commun/systeme.h"
 #include "dataset/csv.h"
 #include "text/nombre.h"
 
 namespace morvane::cli {
 
-CLI::App& AjouterVerbe(Verbes& verbes, const std::string& nom, const std::string& description, Execution executer) {
+CLI::App& AjouterVerbe(Verbes& verbes, const std::string& nom, const std::string& description, ActionDuVerbe executer) {
     CLI::App* verbe = verbes.app.add_subcommand(nom, description);
     verbe->group("Commandes ");
     // A verb's help flag is made before the option defaults reach it.
@@ -39,7 +40,7 @@ void AjouterOptionsTable(CLI::App& verbe, OptionsTable& o) {
         ->option_text("C");
 }
 
-void AjouterOptionsConstruction(CLI::App& verbe, OptionsConstruction& o) {
+void AjouterOptionsConstruction(CLI::App& verbe, ArgumentsConstruction& o) {
     verbe.add_option("--method", o.methode, "la méthode : cart (indice de Gini, par défaut) ou c45 (rapport de gain)")
         ->option_text("cart|c45");
     verbe.add_flag("--no-grouping", o.sansRegroupement,
@@ -66,19 +67,23 @@ void AjouterOptionsSortie(CLI::App& verbe, OptionsSortie& o) {
         ->option_text("cp1252|utf-8");
 }
 
-app::OptionsGeneration OptionsGeneration(const OptionsConstruction& construction, const OptionsRendu& rendu) {
+app::OptionsGeneration LireOptionsGeneration(const ArgumentsConstruction& construction, const OptionsRendu& rendu) {
     app::OptionsGeneration o;
     if (construction.methode == "cart")
-        o.methode = app::Methode::CART;
+        o.regles.methode = tree::Methode::CART;
     else if (construction.methode == "c45")
-        o.methode = app::Methode::C45;
+        o.regles.methode = tree::Methode::C45;
     else
         throw ErreurUsage("--method attend cart ou c45");
-    o.regrouperEspeces = !construction.sansRegroupement;
+    o.regles.regrouperEspeces = !construction.sansRegroupement;
     if (construction.fils) {
         const char* message = "--threads attend un nombre de fils entier et positif";
-        o.construction.fils = LireEntier<std::size_t>(*construction.fils, message);
-        if (o.construction.fils == 0) throw ErreurUsage(message);
+        const auto fils = LireEntier<std::size_t>(*construction.fils, message);
+        if (fils == 0) throw ErreurUsage(message);
+        // Every computation of the verb takes this count, the import's and the validation's
+        // too, not only the build's.
+        commun::FixerFilsDuProcessus(fils);
+        o.construction.fils = fils;
     }
     o.caracteresEquivalents = !rendu.sansEquivalents;
     return o;
@@ -153,7 +158,7 @@ std::shared_ptr<Table> Importer(const OptionsTable& o, Exigence exigence) {
     throw FinCommande{SortieImport};
 }
 
-void PreparerConstruction(Table& table, const OptionsConstruction& construction) {
+void PreparerConstruction(Table& table, const ArgumentsConstruction& construction) {
     if (construction.ecarts) appliquerEcarts(table.ds, *construction.ecarts, table.regional);
     if (table.ds.specimens.size() < app::MinimumSpecimens) {
         std::cerr << app::MessageTropPeuDeSpecimens << '\n';
@@ -162,7 +167,7 @@ void PreparerConstruction(Table& table, const OptionsConstruction& construction)
 }
 
 std::shared_ptr<const app::CleGeneree> ConstruireCle(Table& table, const app::OptionsGeneration& options,
-                                                     const OptionsConstruction& construction) {
+                                                     const ArgumentsConstruction& construction) {
     PreparerConstruction(table, construction);
     std::shared_ptr<const app::CleGeneree> cle = app::ConstruireCle(table.ds, options);
     GarderJusquALaFin(cle);

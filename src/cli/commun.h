@@ -38,14 +38,14 @@ struct FinCommande {
 
 // The verbs: what each runs once its command line is read. A verb returns its exit
 // status; errors it throws are reported by main.
-using Execution = std::function<int()>;
+using ActionDuVerbe = std::function<int()>;
 struct Verbes {
     CLI::App& app;
-    std::vector<std::pair<const CLI::App*, Execution>> executions;
+    std::vector<std::pair<const CLI::App*, ActionDuVerbe>> executions;
 };
 
 // Adds a verb with its French description (shown by --help).
-CLI::App& AjouterVerbe(Verbes& verbes, const std::string& nom, const std::string& description, Execution executer);
+CLI::App& AjouterVerbe(Verbes& verbes, const std::string& nom, const std::string& description, ActionDuVerbe executer);
 
 // The specimen file and the decimal separator: every verb that reads a table.
 struct OptionsTable {
@@ -55,13 +55,13 @@ struct OptionsTable {
 void AjouterOptionsTable(CLI::App& verbe, OptionsTable& o);
 
 // How a key is built: method, grouping, gaps, threads.
-struct OptionsConstruction {
+struct ArgumentsConstruction {
     std::string methode = "cart";
     bool sansRegroupement = false;
     std::optional<std::string> ecarts;
     std::optional<std::string> fils;
 };
-void AjouterOptionsConstruction(CLI::App& verbe, OptionsConstruction& o);
+void AjouterOptionsConstruction(CLI::App& verbe, ArgumentsConstruction& o);
 
 // How a key is written: equivalents.
 struct OptionsRendu {
@@ -86,7 +86,7 @@ Entier LireEntier(const std::string& texte, const char* message) {
 }
 
 // The generation options of a verb's command line (format left to the verb).
-app::OptionsGeneration OptionsGeneration(const OptionsConstruction& construction, const OptionsRendu& rendu);
+app::OptionsGeneration LireOptionsGeneration(const ArgumentsConstruction& construction, const OptionsRendu& rendu);
 
 // A table read by the import command. It never moves, since a kept key refers to it.
 struct Table {
@@ -105,11 +105,11 @@ enum class Exigence { ImportComplet, TableLue };
 std::shared_ptr<Table> Importer(const OptionsTable& o, Exigence exigence = Exigence::ImportComplet);
 
 // Applies --gaps and checks the 10-specimen minimum (message on stderr, status 3).
-void PreparerConstruction(Table& table, const OptionsConstruction& construction);
+void PreparerConstruction(Table& table, const ArgumentsConstruction& construction);
 
 // PreparerConstruction, then builds the key over the table.
 std::shared_ptr<const app::CleGeneree> ConstruireCle(Table& table, const app::OptionsGeneration& options,
-                                                     const OptionsConstruction& construction);
+                                                     const ArgumentsConstruction& construction);
 
 // Writes the text to standard output, all of it; throws ErreurSortieStandard.
 void EcrireSortie(std::string_view texte);

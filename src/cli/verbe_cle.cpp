@@ -25,8 +25,8 @@ void ecrireNoeud(const tree::TNoeud& n, int profondeur, const std::string& sep, 
     ecrireNoeud(*n.Droite, profondeur + 1, sep, texte);
 }
 
-int arbre(const OptionsTable& t, const OptionsConstruction& c) {
-    const app::OptionsGeneration options = OptionsGeneration(c, {});
+int arbre(const OptionsTable& t, const ArgumentsConstruction& c) {
+    const app::OptionsGeneration options = LireOptionsGeneration(c, {});
     const auto table = Importer(t);
     const auto cle = ConstruireCle(*table, options, c);
     std::string texte;
@@ -36,7 +36,7 @@ int arbre(const OptionsTable& t, const OptionsConstruction& c) {
 }
 
 struct OptionsCle {
-    OptionsConstruction construction;
+    ArgumentsConstruction construction;
     OptionsRendu rendu;
     OptionsSortie sortie;
     std::string format = "key";
@@ -44,12 +44,12 @@ struct OptionsCle {
 };
 
 // The format of the text, and the export that carries it when it is not the key's text.
-struct Format {
+struct FormatDemande {
     app::Format texte;
     std::optional<app::FormatExport> exportation;
 };
 
-Format LireFormat(const std::string& format) {
+FormatDemande LireFormat(const std::string& format) {
     if (format == "key") return {app::Format::Botanique, std::nullopt};
     if (format == "tree") return {app::Format::Arbre, std::nullopt};
     if (format == "html") return {app::Format::Botanique, app::FormatExport::Html};
@@ -74,8 +74,8 @@ std::chrono::year_month_day LireDate(const std::optional<std::string>& texte) {
 }
 
 int cle(const OptionsTable& t, const OptionsCle& o) {
-    app::OptionsGeneration options = OptionsGeneration(o.construction, o.rendu);
-    const Format format = LireFormat(o.format);
+    app::OptionsGeneration options = LireOptionsGeneration(o.construction, o.rendu);
+    const FormatDemande format = LireFormat(o.format);
     options.format = format.texte;
     CodePage(o.sortie);
     const auto date = LireDate(o.date);
@@ -100,7 +100,7 @@ int cle(const OptionsTable& t, const OptionsCle& o) {
 void AjouterVerbesCle(Verbes& verbes) {
     const auto table = std::make_shared<OptionsTable>();
 
-    const auto construction = std::make_shared<OptionsConstruction>();
+    const auto construction = std::make_shared<ArgumentsConstruction>();
     CLI::App& verbeArbre = AjouterVerbe(verbes, "tree",
                                         "l'arbre, un nœud par ligne : profondeur, puis « test », indice du "
                                         "caractère et seuil, ou « feuille » et espèce",

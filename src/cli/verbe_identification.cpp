@@ -55,14 +55,14 @@ Json JsonDrapeau(const analyse::Drapeau& d, const std::vector<std::string>& mesu
 }
 
 struct OptionsIdentifier {
-    OptionsConstruction construction;
+    ArgumentsConstruction construction;
     std::string specimens;
     bool json = false;
 };
 
 int identifier(const OptionsTable& t, const OptionsIdentifier& o) {
     const auto table = Importer(t);
-    const auto cle = ConstruireCle(*table, OptionsGeneration(o.construction, {}), o.construction);
+    const auto cle = ConstruireCle(*table, LireOptionsGeneration(o.construction, {}), o.construction);
     const std::vector<std::string>& mesures = table->ds.mesures;
     const std::string& sep = table->regional.separateurDecimal;
 
@@ -127,7 +127,7 @@ int identifier(const OptionsTable& t, const OptionsIdentifier& o) {
 }
 
 struct OptionsValider {
-    OptionsConstruction construction;
+    ArgumentsConstruction construction;
     std::string plis = "10";
     std::string graine = "1";
     bool json = false;
@@ -137,7 +137,7 @@ int valider(const OptionsTable& t, const OptionsValider& o) {
     analyse::OptionsValidation validation;
     validation.plis = LireEntier<int>(o.plis, "--folds attend un nombre entier de plis");
     validation.graine = LireEntier<std::uint64_t>(o.graine, "--seed attend un entier positif");
-    const app::OptionsGeneration options = OptionsGeneration(o.construction, {});
+    const app::OptionsGeneration options = LireOptionsGeneration(o.construction, {});
     const auto table = Importer(t);
     PreparerConstruction(*table, o.construction);
     if (o.construction.ecarts) validation.ecarts = table->ds.minecarts;
@@ -149,7 +149,7 @@ int valider(const OptionsTable& t, const OptionsValider& o) {
         j["plis"] = r.plis;
         j["graine"] = r.graine;
         j["methode"] = o.construction.methode;
-        j["regroupement"] = options.regrouperEspeces;
+        j["regroupement"] = options.regles.regrouperEspeces;
         j["exactitude"] = r.exactitude();
         j["corrects"] = r.total.corrects;
         j["arretes"] = r.total.arretes;

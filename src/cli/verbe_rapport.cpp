@@ -33,12 +33,11 @@ Json EnJson(const analyse::RapportCle& r) {
         return c >= 0 && static_cast<std::size_t>(c) < r.caracteres.size() ? Json(r.caracteres[static_cast<std::size_t>(c)])
                                                                             : Json(nullptr);
     };
-    const analyse::ParametresCle& p = r.parametres;
 
     Json j;
-    j["methode"] = p.methode == tree::Methode::CART ? "cart" : "c45";
-    j["regroupement"] = p.regrouperEspeces;
-    j["equivalents"] = p.caracteresEquivalents;
+    j["methode"] = r.regles.methode == tree::Methode::CART ? "cart" : "c45";
+    j["regroupement"] = r.regles.regrouperEspeces;
+    j["equivalents"] = r.caracteresEquivalents;
     j["especes_table"] = r.especesTable;
     j["especes_nommees"] = r.especesNommees;
     j["specimens"] = r.specimens;
@@ -129,13 +128,13 @@ Json EnJson(const analyse::RapportCle& r) {
 }
 
 struct OptionsRapport {
-    OptionsConstruction construction;
+    ArgumentsConstruction construction;
     OptionsRendu rendu;
     bool json = false;
 };
 
 int rapport(const OptionsTable& t, const OptionsRapport& o) {
-    const app::OptionsGeneration options = OptionsGeneration(o.construction, o.rendu);
+    const app::OptionsGeneration options = LireOptionsGeneration(o.construction, o.rendu);
     const auto table = Importer(t);
     const auto cle = ConstruireCle(*table, options, o.construction);
     const analyse::RapportCle r = app::RapportDeCle(*cle, table->regional);

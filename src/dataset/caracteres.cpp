@@ -12,9 +12,9 @@
 #include <oneapi/tbb/blocked_range.h>
 #include <oneapi/tbb/parallel_for.h>
 #include <oneapi/tbb/partitioner.h>
-#include <oneapi/tbb/task_arena.h>
 
 #include "commun/erreurs.h"
+#include "commun/fils.h"
 #include "dataset/cle_ordonnee.h"
 
 static_assert(std::numeric_limits<long double>::digits == 64,
@@ -222,7 +222,7 @@ void CalculerMinEcarts(const ListeSpecimens& Specimens, std::vector<double>& min
     minecarts.resize(complets);
     // The characters shared among the threads in as many runs: each gap depends on its
     // own values only.
-    const auto fils = static_cast<std::size_t>(std::max(1, oneapi::tbb::this_task_arena::max_concurrency()));
+    const std::size_t fils = commun::FilsDeCalcul();
     const std::size_t parFil = (complets + fils - 1) / std::max<std::size_t>(fils, 1);
     if (complets > 0)
         oneapi::tbb::parallel_for(

@@ -16,7 +16,6 @@
 #include <oneapi/tbb/blocked_range.h>
 #include <oneapi/tbb/parallel_for.h>
 #include <oneapi/tbb/partitioner.h>
-#include <oneapi/tbb/task_arena.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -30,6 +29,7 @@
 #include <unordered_map>
 
 #include "commun/erreurs.h"
+#include "commun/fils.h"
 #include "commun/systeme.h"
 #include "dataset/csv.h"
 #include "text/nombre.h"
@@ -54,7 +54,7 @@ void preparerLaPlace(const char* donnees, std::size_t octets) {
     const std::uintptr_t debut = (adresse + page - 1) / page * page, fin = (adresse + octets) / page * page;
     if (fin < debut + 4 * grandePage) return;
     ::madvise(reinterpret_cast<void*>(debut), fin - debut, MADV_HUGEPAGE);
-    const auto parties = static_cast<std::size_t>(std::max(1, oneapi::tbb::this_task_arena::max_concurrency()));
+    const std::size_t parties = commun::FilsDeCalcul();
     const std::uintptr_t pas = ((fin - debut) / parties + grandePage - 1) / grandePage * grandePage;
     oneapi::tbb::parallel_for(std::size_t{0}, parties, [&](std::size_t p) {
         const std::uintptr_t a = debut + p * pas, b = std::min(fin, a + pas);
@@ -542,8 +542,7 @@ ResultatImport importerTexte(Dataset& ds, const text::Regional& regional, std::u
 
 // As many stretches as threads, none smaller than OctetsParPartieMin.
 std::size_t partiesPour(std::size_t octets) {
-    const auto fils = static_cast<std::size_t>(std::max(1, oneapi::tbb::this_task_arena::max_concurrency()));
-    return std::clamp<std::size_t>(octets / OctetsParPartieMin, 1, fils);
+    return std::clamp<std::size_t>(octets / OctetsParPartieMin, 1, commun::FilsDeCalcul());
 }
 
 // Reads the text put in ds.csv, then lets it go.

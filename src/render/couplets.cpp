@@ -18,7 +18,7 @@
 #include "commun/erreurs.h"
 #include "render/detail/nom_caractere.h"
 #include "render/detail/recherche_equivalents.h"
-#include "tree/autorisation_fils.h"
+#include "commun/fils.h"
 #include "tree/primitives.h"
 
 namespace morvane::render {
@@ -158,7 +158,7 @@ private:
     // failed node's subtree is never worked out and every couplet before it is.
     struct Partage {
         explicit Partage(std::size_t fils) : autorisation(fils), arene(static_cast<int>(fils)) {}
-        tree::AutorisationDeFils autorisation;  // outlives the arena
+        commun::AutorisationDeFils autorisation;  // outlives the arena
         oneapi::tbb::task_arena arene;
         oneapi::tbb::task_group groupe;
         oneapi::tbb::enumerable_thread_specific<Brouillon> brouillons;

@@ -17,7 +17,7 @@ struct Progression {
 };
 
 struct OptionsConstruction {
-    std::size_t fils = 0;  // threads of the build; 0: FilsParDefaut()
+    std::size_t fils = 0;  // the threads of the build; 0: commun::FilsDeCalcul()
     // A stop request ends the build within a tenth of a second or so, with ConstructionAnnulee.
     std::stop_token arret;
     std::shared_ptr<Progression> progression;  // none: nothing is counted
@@ -45,9 +45,5 @@ class ConstructionAnnulee : public std::exception {
 public:
     const char* what() const noexcept override { return "Construction annulée"; }
 };
-
-// The environment variable MORVANE_THREADS when it holds a positive integer, else the
-// cores available to the process.
-std::size_t FilsParDefaut();
 
 }  // namespace morvane::tree

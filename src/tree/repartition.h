@@ -9,12 +9,9 @@
 
 #include "dataset/specimen.h"
 #include "tree/noeud.h"
+#include "tree/regles_construction.h"
 
 namespace morvane::tree {
-
-// The builder whose rules are replayed: CART sends the specimens lacking the tested
-// value to the side of lower Gini impurity, C4.5 to the side of lower entropy.
-enum class Methode { CART, C45 };
 
 enum class Cote { Gauche, Droite };
 
@@ -49,13 +46,15 @@ struct Repartition {
     dataset::ListeSpecimens specimens;
 };
 
-// Replays the build of `racine` over `Specimens` (the list the tree was built from),
-// without recursion: as deep as the tree goes. The sides are scored as Gini or Entropie
-// score the lists in the builder's order (to the last bit), so ties fall as in the build.
-// A specimen sent towards a missing child is dropped. Throws ErreurHorsLimites when a
-// specimen has no value at a tested character (the build itself would have thrown).
-// `visiter`, when given, is called on each node as it is reached (its index, and the
-// list the build handed it, in the builder's order), before its children.
+// Replays the build of `racine` over `Specimens` (the list the tree was built from) by the
+// rules of `methode`: CART sends the specimens lacking the tested value to the side of lower
+// Gini impurity, C4.5 to the side of lower entropy. It does not recurse, so it goes as deep
+// as the tree goes. It scores the sides as Gini or Entropie score the lists in the builder's
+// order, to the last bit, so that ties fall as they fell in the build. A specimen sent
+// towards a missing child is dropped. It throws ErreurHorsLimites when a specimen has no
+// value at a tested character, as the build itself would have thrown. `visiter`, when
+// given, is called on each node as it is reached (with its index and the list that the
+// build handed it, in the builder's order), before its children.
 using VisiteurRepartition = std::function<void(std::size_t, const dataset::ListeSpecimens&)>;
 Repartition Repartir(const TNoeud* racine, const dataset::ListeSpecimens& Specimens, Methode methode,
                      const VisiteurRepartition& visiter = {});

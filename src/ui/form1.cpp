@@ -334,14 +334,14 @@ void TForm1::Button2Click() {
     if (intervalle) m_boites.Message(*intervalle);
 }
 
-void TForm1::Button3Click() { generer(app::Methode::C45); }
+void TForm1::Button3Click() { generer(tree::Methode::C45); }
 
-void TForm1::Button6Click() { generer(app::Methode::CART); }
+void TForm1::Button6Click() { generer(tree::Methode::CART); }
 
-void TForm1::generer(app::Methode methode) {
+void TForm1::generer(tree::Methode methode) {
     app::OptionsGeneration options;
-    options.methode = methode;
-    options.regrouperEspeces = CheckBox1->isChecked();
+    options.regles.methode = methode;
+    options.regles.regrouperEspeces = CheckBox1->isChecked();
     options.caracteresEquivalents = CheckBox2->isChecked();
     const int item = m_itemsRadioGroup1->checkedId();
     options.format = item < 0 ? std::nullopt : std::optional(static_cast<app::Format>(item));
@@ -388,9 +388,11 @@ std::optional<app::GenerationFenetre> TForm1::genererHorsInterface(const app::Op
                                static_cast<QWidget*>(BarreGeneration)})
                 w->show();
         });
-        // Once the build has counted its specimens, the bar says how many have reached a leaf.
+        // Once the build has counted its specimens, the bar says how many have reached a
+        // leaf. The stop request travels with the options, as the progress count does.
         app::OptionsGeneration suivie = options;
         suivie.construction.progression = std::make_shared<tree::Progression>();
+        suivie.construction.arret = m_arretGeneration->get_token();
         QTimer avancement;
         connect(&avancement, &QTimer::timeout, this, [this, progression = suivie.construction.progression] {
             const std::size_t total = progression->total;
@@ -401,9 +403,9 @@ std::optional<app::GenerationFenetre> TForm1::genererHorsInterface(const app::Op
         });
         avancement.start(100);
         std::atomic<bool> finie = false;
-        std::jthread travail([&, arret = m_arretGeneration->get_token()] {
+        std::jthread travail([&] {
             try {
-                resultat = m_generation(m_ds, suivie, m_regional, arret);
+                resultat = m_generation(m_ds, suivie, m_regional);
             } catch (...) {
                 erreur = std::current_exception();
             }
@@ -414,7 +416,9 @@ std::optional<app::GenerationFenetre> TForm1::genererHorsInterface(const app::Op
         while (!finie) boucle.exec();
     }
 
-    const bool annulee = m_arretGeneration->stop_requested();
+    // A stop that came once the generation had ended cancels it all the same: the user
+    // asked for the window as it was.
+    const bool annulee = m_arretGeneration->stop_requested() || (resultat && resultat->annulee);
     m_arretGeneration.reset();
     fenetre->removeEventFilter(this);
     for (QWidget* w : {static_cast<QWidget*>(BoutonAnnuler), static_cast<QWidget*>(LabelGeneration),

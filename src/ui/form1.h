@@ -74,7 +74,7 @@ public:
     // What the generation buttons run off the interface thread (the tests put in a
     // generation that waits for them).
     using FonctionGeneration = std::function<app::GenerationFenetre(
-        const dataset::Dataset&, const app::OptionsGeneration&, const text::Regional&, std::stop_token)>;
+        const dataset::Dataset&, const app::OptionsGeneration&, const text::Regional&)>;
     void RemplacerGeneration(FonctionGeneration generation) { m_generation = std::move(generation); }
 
 public slots:
@@ -108,7 +108,7 @@ protected:
     void dropEvent(QDropEvent* evenement) override;
 
 private:
-    void generer(app::Methode methode);
+    void generer(tree::Methode methode);
     // The generation run by another thread while this one keeps the window drawn: the
     // command still ends only when the generation has. Nothing when it was cancelled.
     std::optional<app::GenerationFenetre> genererHorsInterface(const app::OptionsGeneration& options);

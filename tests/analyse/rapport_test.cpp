@@ -38,18 +38,18 @@ dataset::Dataset Table(const std::string& csv) {
     return ds;
 }
 
-RapportCle Rapport(const dataset::Dataset& ds, app::Methode methode, bool regrouper = true) {
+RapportCle Rapport(const dataset::Dataset& ds, tree::Methode methode, bool regrouper = true) {
     app::OptionsGeneration o;
-    o.methode = methode;
-    o.regrouperEspeces = regrouper;
+    o.regles.methode = methode;
+    o.regles.regrouperEspeces = regrouper;
     return app::RapportDeCle(*app::ConstruireCle(ds, o), Francais);
 }
 
-const char* Nom(app::Methode m) { return m == app::Methode::CART ? "CART" : "C4.5"; }
+const char* Nom(tree::Methode m) { return m == tree::Methode::CART ? "CART" : "C4.5"; }
 
-class ParMethode : public testing::TestWithParam<app::Methode> {};
-INSTANTIATE_TEST_SUITE_P(Methodes, ParMethode, testing::Values(app::Methode::CART, app::Methode::C45),
-                         [](const auto& info) { return info.param == app::Methode::CART ? "CART" : "C45"; });
+class ParMethode : public testing::TestWithParam<tree::Methode> {};
+INSTANTIATE_TEST_SUITE_P(Methodes, ParMethode, testing::Values(tree::Methode::CART, tree::Methode::C45),
+                         [](const auto& info) { return info.param == tree::Methode::CART ? "CART" : "C45"; });
 
 // Species indices of iris: SpeciesList order.
 constexpr std::size_t Setosa = 0, Versicolor = 1, Virginica = 2;
@@ -276,13 +276,13 @@ TEST(Rapport, RaisonsDUneFeuille) {
                 m == tree::Methode::CART
                     ? tree::ConstruireArbreCART(l, c.profondeur, c.regrouper, ds.CaracteresOK, ds.minecarts)
                     : tree::ConstruireArbreC45(l, c.profondeur, c.regrouper, ds.minecarts, ds.mesures.size());
-            ParametresCle p;
+            tree::ReglesConstruction p;
             p.methode = m;
             p.regrouperEspeces = c.regrouper;
             p.caracteresOK = ds.CaracteresOK;
             p.ecarts = ds.minecarts;
             p.profondeurMaximale = c.profondeur;
-            const RapportCle r = CalculerRapport(arbre.get(), ds, p, Francais);
+            const RapportCle r = CalculerRapport(arbre.get(), ds, p, true, Francais);
             ASSERT_TRUE(r.raisonCleVide);
             EXPECT_EQ(r.raisonCleVide->raison, c.raison);
             EXPECT_EQ(PhraseRaison(r, *r.raisonCleVide), c.phrase);
@@ -300,11 +300,11 @@ TEST(Rapport, PairesSepareesParLeTestDEcart) {
                           "G;a;1;1,1;5;1\nG;a;1,2;1,1;6;\n"
                           "G;b;1,3;1,2;5,5;\nG;b;1,4;1,2;7;\n");
     const tree::PNoeud arbre = tree::ConstruireArbreCART(dataset::Liste(ds.specimens), 0, true, ds.CaracteresOK, ds.minecarts);
-    ParametresCle p;
+    tree::ReglesConstruction p;
     p.caracteresOK = ds.CaracteresOK;
     p.ecarts = {0.1, 0.1, 0, 0};
     p.profondeurMaximale = 0;
-    const RapportCle r = CalculerRapport(arbre.get(), ds, p, Francais);
+    const RapportCle r = CalculerRapport(arbre.get(), ds, p, true, Francais);
     ASSERT_EQ(r.melanges.size(), 1u);
     ASSERT_EQ(r.melanges[0].paires.size(), 1u);
     const Paire& paire = r.melanges[0].paires[0];
@@ -320,7 +320,7 @@ TEST(Rapport, EspecesAuxCassesDifferentes) {
     const auto ds = Table("genre;espece;c0;c1;c2\n"
                           "Iris;setosa;1;1;1\niris;Setosa;1,1;1;1\nIris;setosa;1,2;1;1\n"
                           "Iris;virginica;5;5;5\nIris;virginica;6;6;6\n");
-    const RapportCle r = Rapport(ds, app::Methode::CART);
+    const RapportCle r = Rapport(ds, tree::Methode::CART);
     EXPECT_EQ(r.especes, (std::vector<std::string>{"Iris setosa", "Iris virginica"}));
     EXPECT_TRUE(r.malMenes.empty());
     EXPECT_TRUE(r.melanges.empty());
@@ -333,7 +333,7 @@ TEST(Rapport, TexteDeReferenceIris) {
     std::ifstream f(MORVANE_SOURCE_DIR "/tests/analyse/rapport_iris_cart.txt", std::ios::binary);
     std::ostringstream attendu;
     attendu << f.rdbuf();
-    EXPECT_EQ(TexteRapport(Rapport(Iris(), app::Methode::CART), ","), attendu.str());
+    EXPECT_EQ(TexteRapport(Rapport(Iris(), tree::Methode::CART), ","), attendu.str());
 }
 
 // A chain of 1000 couplets (the deepest a builder makes), reported on a thread with half
@@ -363,10 +363,10 @@ TEST(Rapport, ChaineDeMilleCouplets) {
     RapportCle r;
     std::string texte;
     morvane::essai::SurPile(4u << 20, [&] {
-        ParametresCle parametres;
-        parametres.ecarts = {0, 0, 0};
-        parametres.caracteresOK = {0, 1, 2};
-        r = CalculerRapport(arbre.get(), ds, parametres, Francais);
+        tree::ReglesConstruction regles;
+        regles.ecarts = {0, 0, 0};
+        regles.caracteresOK = {0, 1, 2};
+        r = CalculerRapport(arbre.get(), ds, regles, true, Francais);
         texte = TexteRapport(r, ",");
     });
     EXPECT_EQ(r.couplets.size(), static_cast<std::size_t>(Couplets));

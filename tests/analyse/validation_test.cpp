@@ -30,10 +30,10 @@ TableSpecimens Especes(const std::vector<std::pair<const char*, int>>& effectifs
     return t;
 }
 
-Constructeur Cart(bool regrouper = true) {
-    return [regrouper](const ListeSpecimens& l, const std::vector<std::int32_t>& ok, const std::vector<double>& e) {
-        return tree::ConstruireArbreCART(l, 1000, regrouper, ok, e);
-    };
+tree::ReglesConstruction Cart(bool regrouper = true) {
+    tree::ReglesConstruction regles;
+    regles.regrouperEspeces = regrouper;
+    return regles;
 }
 
 // A generated table, imported.
@@ -119,21 +119,23 @@ TEST(Valider, EcartsEtCaracteresDuPliDEntrainement) {
         std::mutex verrou;
         int appels = 0;
         const std::vector<double> ecartsImposes = {0.5, 1, 2, 3};
-        const Constructeur espion = [&](const ListeSpecimens& l, const std::vector<std::int32_t>& ok,
-                                        const std::vector<double>& e) {
+        const Constructeur espion = [&](const ListeSpecimens& l, const tree::ReglesConstruction& regles,
+                                        const tree::OptionsConstruction& construction) {
             std::vector<double> attendus;
             dataset::CalculerMinEcarts(l, attendus);
             const std::lock_guard garde(verrou);
             ++appels;
             EXPECT_LT(l.size(), tous.size());
-            EXPECT_EQ(ok, dataset::CaracteresUtilisables(l, ds.mesures.size()));
-            EXPECT_EQ(e, imposes ? ecartsImposes : attendus);
-            return tree::ConstruireArbreCART(l, 1000, true, ok, e);
+            EXPECT_EQ(regles.caracteresOK, dataset::CaracteresUtilisables(l, ds.mesures.size()));
+            EXPECT_EQ(regles.nombreNoms, ds.mesures.size());
+            EXPECT_EQ(regles.ecarts, imposes ? ecartsImposes : attendus);
+            EXPECT_FALSE(regles.regrouperEspeces);
+            return tree::ConstruireArbre(l, regles, construction);
         };
         OptionsValidation o;
         o.plis = 4;
         if (imposes) o.ecarts = ecartsImposes;
-        Valider(tous, ds.mesures, espion, o);
+        Valider(tous, ds.mesures, Cart(false), o, espion);
         EXPECT_EQ(appels, 4);
     }
 }
@@ -142,16 +144,14 @@ TEST(Valider, EcartsEtCaracteresDuPliDEntrainement) {
 TEST(Valider, MemeResultatQuelQueSoitLeNombreDeFils) {
     const dataset::Dataset ds = Generee(400, 6, 12, 0.05);
     const ListeSpecimens tous = dataset::Liste(ds.specimens);
-    const Constructeur c45 = [&](const ListeSpecimens& l, const std::vector<std::int32_t>&,
-                                 const std::vector<double>& e) {
-        return tree::ConstruireArbreC45(l, 1000, false, e, ds.mesures.size());
-    };
-    for (const Constructeur& construire : {Cart(false), c45}) {
-        const auto valider = [&](unsigned fils) {
+    tree::ReglesConstruction c45 = Cart(false);
+    c45.methode = tree::Methode::C45;
+    for (const tree::ReglesConstruction& regles : {Cart(false), c45}) {
+        const auto valider = [&](std::size_t fils) {
             OptionsValidation o;
             o.graine = 42;
             o.fils = fils;
-            return Valider(tous, ds.mesures, construire, o);
+            return Valider(tous, ds.mesures, regles, o);
         };
         const ResultatValidation un = valider(1), deux = valider(2), quatre = valider(4);
         for (const ResultatValidation* r : {&deux, &quatre}) {

@@ -37,9 +37,9 @@ TEST(Generer, DixSpecimensSuffisentNeufNon) {
     const auto neuf = Generer(tableDe(9), {}, ",");
     EXPECT_EQ(neuf.message, std::optional<std::string>(MessageTropPeuDeSpecimens));
     EXPECT_FALSE(neuf.texte);
-    for (Methode m : {Methode::CART, Methode::C45}) {
+    for (tree::Methode m : {tree::Methode::CART, tree::Methode::C45}) {
         OptionsGeneration o;
-        o.methode = m;
+        o.regles.methode = m;
         const auto dix = Generer(tableDe(10), o, ",");
         EXPECT_FALSE(dix.message);
         ASSERT_TRUE(dix.texte);
@@ -54,19 +54,26 @@ TEST(Generer, DixSpecimensSuffisentNeufNon) {
 TEST(GenererPourLaFenetre, CommeGenererAvecLeRapportOuRienSiArretee) {
     const dataset::Dataset ds = tableDe(12);
     const text::Regional fr = text::RegionalPour("fr_FR.UTF-8");
-    for (Methode m : {Methode::CART, Methode::C45}) {
+    for (tree::Methode m : {tree::Methode::CART, tree::Methode::C45}) {
         OptionsGeneration o;
-        o.methode = m;
-        const GenerationFenetre g = GenererPourLaFenetre(ds, o, fr, {});
+        o.regles.methode = m;
+        const GenerationFenetre g = GenererPourLaFenetre(ds, o, fr);
+        EXPECT_FALSE(g.annulee);
         EXPECT_EQ(g.resultat.texte, Generer(ds, o, ",").texte);
         ASSERT_TRUE(g.resultat.cle);
         ASSERT_TRUE(g.rapport);
         EXPECT_FALSE(g.erreurRapport);
+        // The stop request travels in the build's options.
         std::stop_source arret;
         arret.request_stop();
-        EXPECT_THROW(GenererPourLaFenetre(ds, o, fr, arret.get_token()), GenerationAnnulee);
+        o.construction.arret = arret.get_token();
+        const GenerationFenetre arretee = GenererPourLaFenetre(ds, o, fr);
+        EXPECT_TRUE(arretee.annulee);
+        EXPECT_FALSE(arretee.resultat.cle);
+        EXPECT_FALSE(arretee.resultat.texte);
+        EXPECT_FALSE(arretee.rapport);
     }
-    const GenerationFenetre neuf = GenererPourLaFenetre(tableDe(9), {}, fr, {});
+    const GenerationFenetre neuf = GenererPourLaFenetre(tableDe(9), {}, fr);
     EXPECT_EQ(neuf.resultat.message, std::optional<std::string>(MessageTropPeuDeSpecimens));
     EXPECT_FALSE(neuf.rapport);
 }
@@ -75,10 +82,10 @@ TEST(Generer, GardeLaCleConstruite) {
     EXPECT_FALSE(Generer(tableDe(9), {}, ",").cle) << "nothing built, nothing kept";
     dataset::Dataset ds = tableDe(12);
     ds.minecarts = {0.5, 0.25, 2};
-    for (Methode m : {Methode::CART, Methode::C45}) {
+    for (tree::Methode m : {tree::Methode::CART, tree::Methode::C45}) {
         OptionsGeneration o;
-        o.methode = m;
-        o.regrouperEspeces = false;
+        o.regles.methode = m;
+        o.regles.regrouperEspeces = false;
         o.caracteresEquivalents = false;
         o.format = std::nullopt;
         const ResultatGeneration r = Generer(ds, o, ",");
@@ -87,11 +94,12 @@ TEST(Generer, GardeLaCleConstruite) {
         const CleGeneree& cle = *r.cle;
         ASSERT_TRUE(cle.arbre);
         EXPECT_FALSE(cle.arbre->IsFeuille);
-        EXPECT_EQ(cle.options.methode, m);
-        EXPECT_FALSE(cle.options.regrouperEspeces);
+        EXPECT_EQ(cle.options.regles.methode, m);
+        EXPECT_FALSE(cle.options.regles.regrouperEspeces);
         EXPECT_FALSE(cle.options.caracteresEquivalents);
-        EXPECT_EQ(cle.ecarts, ds.minecarts);
-        EXPECT_EQ(cle.caracteresOK, ds.CaracteresOK);
+        EXPECT_EQ(cle.options.regles.ecarts, ds.minecarts);
+        EXPECT_EQ(cle.options.regles.caracteresOK, ds.CaracteresOK);
+        EXPECT_EQ(cle.options.regles.nombreNoms, ds.mesures.size());
         EXPECT_EQ(cle.table, &ds);
         EXPECT_EQ(cle.specimens.size(), 12u);
         // Rendered again in either format, the kept key gives what the generation gives.
@@ -108,8 +116,8 @@ TEST(Generer, CleGardeSesEcartsQuandLesSeuilsChangent) {
     ASSERT_TRUE(cle);
     ds.minecarts = {5, 5, 5};
     ds.CaracteresOK = {1};
-    EXPECT_EQ(cle->ecarts, (std::vector<double>{0.1, 0.1, 0.1}));
-    EXPECT_EQ(cle->caracteresOK, (std::vector<std::int32_t>{0, 1, 2}));
+    EXPECT_EQ(cle->options.regles.ecarts, (std::vector<double>{0.1, 0.1, 0.1}));
+    EXPECT_EQ(cle->options.regles.caracteresOK, (std::vector<std::int32_t>{0, 1, 2}));
     EXPECT_EQ(TexteCle(*cle, Format::Botanique, ","),
               "1: a dans [0 ; 0] \r\n\xE2\x86\x92 B b\r\n1': a dans [1 ; 1] \r\n\xE2\x86\x92 A a\r\n");
 }

@@ -27,12 +27,12 @@ dataset::Dataset Importer(const std::string& chemin) {
     return ds;
 }
 
-std::shared_ptr<const CleGeneree> Cle(const dataset::Dataset& ds, Methode m, std::optional<Format> f, bool regrouper,
+std::shared_ptr<const CleGeneree> Cle(const dataset::Dataset& ds, tree::Methode m, std::optional<Format> f, bool regrouper,
                                       bool equivalents) {
     OptionsGeneration o;
-    o.methode = m;
+    o.regles.methode = m;
     o.format = f;
-    o.regrouperEspeces = regrouper;
+    o.regles.regrouperEspeces = regrouper;
     o.caracteresEquivalents = equivalents;
     return ConstruireCle(ds, o);
 }
@@ -65,7 +65,7 @@ TEST(FormatsExport, ExtensionDuNomPuisFiltreChoisi) {
 TEST(ContenuExport, OptionsDeLaGenerationDansLEnTete) {
     const dataset::Dataset ds = Importer(Iris);
     const std::string html =
-        ContenuExport(*Cle(ds, Methode::C45, Format::Arbre, false, false), FormatExport::Html, ProvenanceIris, ",");
+        ContenuExport(*Cle(ds, tree::Methode::C45, Format::Arbre, false, false), FormatExport::Html, ProvenanceIris, ",");
     for (const char* attendu : {
              "<dt>Fichier</dt><dd><bdi>iris.csv</bdi></dd>",
              "<dt>Méthode</dt><dd>C4.5 (rapport de gain)</dd>",
@@ -80,7 +80,7 @@ TEST(ContenuExport, OptionsDeLaGenerationDansLEnTete) {
 
 TEST(ContenuExport, EcartsDeLaGenerationPasCeuxDuJour) {
     dataset::Dataset ds = Importer(Iris);
-    const auto cle = Cle(ds, Methode::CART, Format::Botanique, true, true);
+    const auto cle = Cle(ds, tree::Methode::CART, Format::Botanique, true, true);
     ds.minecarts[0] = 42;  // edited in the thresholds dialog after the generation
     const std::string html = ContenuExport(*cle, FormatExport::Html, ProvenanceIris, ",");
     EXPECT_NE(html.find("<td class=\"nombre\">0,387</td>"), std::string::npos);
@@ -90,18 +90,18 @@ TEST(ContenuExport, EcartsDeLaGenerationPasCeuxDuJour) {
 TEST(ContenuExport, TexteIdentiqueALaCleAffichee) {
     const dataset::Dataset ds = Importer(Iris);
     for (const auto format : {Format::Arbre, Format::Botanique}) {
-        const auto cle = Cle(ds, Methode::CART, format, false, true);
+        const auto cle = Cle(ds, tree::Methode::CART, format, false, true);
         EXPECT_EQ(ContenuExport(*cle, FormatExport::Texte, ProvenanceIris, ","), TexteCle(*cle, format, ","));
     }
     // No format chosen at the generation: nothing was shown; the text export is the key.
-    const auto sansFormat = Cle(ds, Methode::CART, std::nullopt, false, true);
+    const auto sansFormat = Cle(ds, tree::Methode::CART, std::nullopt, false, true);
     EXPECT_EQ(ContenuExport(*sansFormat, FormatExport::Texte, ProvenanceIris, ","),
               TexteCle(*sansFormat, Format::Botanique, ","));
 }
 
 TEST(EnregistrerExport, TexteEnWindows1252LesAutresEnUtf8) {
     const dataset::Dataset ds = Importer(Iris);
-    const auto cle = Cle(ds, Methode::CART, Format::Botanique, true, true);
+    const auto cle = Cle(ds, tree::Methode::CART, Format::Botanique, true, true);
     const essai::DossierTemporaire dossier;
     for (const auto format : {FormatExport::Html, FormatExport::Svg, FormatExport::Dot, FormatExport::Texte}) {
         const std::string contenu = ContenuExport(*cle, format, ProvenanceIris, ",");
@@ -122,7 +122,7 @@ TEST(EnregistrerExport, CaracteresHorsWindows1252ComptesDansLeTexteSeul) {
     for (int i = 0; i < 12; ++i)
         csv += std::string(i % 2 ? "ורד;ספרדי" : "Rosa;canina") + ";" + std::to_string(i % 2 * 10 + i) + ";1;1\n";
     const dataset::Dataset ds = Importer(dossier.Ecrire("hebreu.csv", csv).string());
-    const auto cle = Cle(ds, Methode::CART, Format::Botanique, true, true);
+    const auto cle = Cle(ds, tree::Methode::CART, Format::Botanique, true, true);
     const struct {
         FormatExport format;
         std::size_t remplaces;
@@ -158,7 +158,7 @@ TEST(NomExportPropose, DuNomDeLaTable) {
 // (then read the diff before committing it).
 struct CasGolden {
     const char* dossier;
-    Methode methode;
+    tree::Methode methode;
     Format format;
     bool regrouper, equivalents;
 };
@@ -191,8 +191,8 @@ TEST_P(GoldenExport, IdentiqueAuResultatEnregistre) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Iris, GoldenExport,
-                         testing::Values(CasGolden{"export_iris_cart_cle", Methode::CART, Format::Botanique, false, true},
-                                         CasGolden{"export_iris_c45_arbre", Methode::C45, Format::Arbre, false, true}),
+                         testing::Values(CasGolden{"export_iris_cart_cle", tree::Methode::CART, Format::Botanique, false, true},
+                                         CasGolden{"export_iris_c45_arbre", tree::Methode::C45, Format::Arbre, false, true}),
                          [](const auto& info) { return std::string(info.param.dossier); });
 
 }  // namespace

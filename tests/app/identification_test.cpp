@@ -65,9 +65,9 @@ TEST(LireTableAIdentifier, EnTeteEtEspecesVides) {
 
 TEST(PreparerIdentification, LesSpecimensDeLaTableSurLesFeuillesDeLaCle) {
     const dataset::Dataset ds = IrisImporte();
-    for (const Methode m : {Methode::CART, Methode::C45}) {
+    for (const tree::Methode m : {tree::Methode::CART, tree::Methode::C45}) {
         OptionsGeneration o;
-        o.methode = m;
+        o.regles.methode = m;
         const auto cle = ConstruireCle(ds, o);
         const CleAIdentifier a = PreparerIdentification(*cle);
         std::size_t total = 0;
@@ -86,18 +86,18 @@ TEST(PreparerIdentification, LesSpecimensDeLaTableSurLesFeuillesDeLaCle) {
 TEST(Valider, Iris) {
     const dataset::Dataset ds = IrisImporte();
     const struct {
-        Methode methode;
+        tree::Methode methode;
         bool regrouper;
         std::size_t corrects, arretes, faux;
     } cas[] = {// Species kept together: one couplet, Iris versicolor has no leaf.
-               {Methode::CART, true, 100, 0, 50},
-               {Methode::C45, true, 100, 0, 50},
-               {Methode::CART, false, 143, 0, 7},
-               {Methode::C45, false, 143, 0, 7}};
+               {tree::Methode::CART, true, 100, 0, 50},
+               {tree::Methode::C45, true, 100, 0, 50},
+               {tree::Methode::CART, false, 143, 0, 7},
+               {tree::Methode::C45, false, 143, 0, 7}};
     for (const auto& c : cas) {
         OptionsGeneration o;
-        o.methode = c.methode;
-        o.regrouperEspeces = c.regrouper;
+        o.regles.methode = c.methode;
+        o.regles.regrouperEspeces = c.regrouper;
         const analyse::ResultatValidation r = Valider(ds, o, {});
         EXPECT_EQ(r.total.corrects, c.corrects);
         EXPECT_EQ(r.total.arretes, c.arretes);

@@ -20,9 +20,9 @@ OptionsGeneration lireOptions(const std::string& chemin) {
     std::istringstream lignes(essai::LireFichier(chemin));
     std::string nom, valeur;
     while (lignes >> nom >> valeur) {
-        if (nom == "methode") o.methode = valeur == "c45" ? Methode::C45 : Methode::CART;
+        if (nom == "methode") o.regles.methode = valeur == "c45" ? tree::Methode::C45 : tree::Methode::CART;
         if (nom == "format") o.format = valeur == "arbre" ? Format::Arbre : Format::Botanique;
-        if (nom == "regroupement") o.regrouperEspeces = valeur == "oui";
+        if (nom == "regroupement") o.regles.regrouperEspeces = valeur == "oui";
         if (nom == "equivalents") o.caracteresEquivalents = valeur == "oui";
     }
     return o;

@@ -71,7 +71,7 @@ inline Exports ExporterTable(const std::string& chemin, app::Format format = app
     dataset::Dataset ds;
     EXPECT_TRUE(app::ImporterFichier(ds, chemin, text::Regional{",", "fr"}).reussi);
     app::OptionsGeneration o;
-    o.regrouperEspeces = false;
+    o.regles.regrouperEspeces = false;
     o.format = format;
     const auto cle = app::ConstruireCle(ds, o);
     const app::Provenance provenance{chemin, 2025y / 12 / 15};

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "commun/erreurs.h"
+#include "commun/fils.h"
 #include "support/table_generee.h"
 #include "tree/arbre_essai.h"
 #include "tree/table_importee.h"
@@ -104,7 +105,7 @@ TEST(Fils, ParDefaut) {
     const char* avant = std::getenv("MORVANE_THREADS");
     const std::string sauve = avant ? avant : "";
     ::unsetenv("MORVANE_THREADS");
-    const std::size_t coeurs = FilsParDefaut();
+    const std::size_t coeurs = commun::FilsDeCalcul();
     EXPECT_GE(coeurs, 1u);
     const struct {
         const char* valeur;
@@ -112,7 +113,15 @@ TEST(Fils, ParDefaut) {
     } cas[] = {{"3", 3}, {"1", 1}, {"0", coeurs}, {"-2", coeurs}, {"deux", coeurs}, {"2x", coeurs}, {"", coeurs}};
     for (const auto& c : cas) {
         ::setenv("MORVANE_THREADS", c.valeur, 1);
-        EXPECT_EQ(FilsParDefaut(), c.attendu) << c.valeur;
+        EXPECT_EQ(commun::FilsDeCalcul(), c.attendu) << c.valeur;
+        // A count asked for is taken as it is, and the process's count goes before the
+        // environment's, until it is taken back.
+        EXPECT_EQ(commun::FilsDeCalcul(5), 5u) << c.valeur;
+        commun::FixerFilsDuProcessus(2);
+        EXPECT_EQ(commun::FilsDeCalcul(), 2u) << c.valeur;
+        EXPECT_EQ(commun::FilsDeCalcul(7), 7u) << c.valeur;
+        commun::FixerFilsDuProcessus(0);
+        EXPECT_EQ(commun::FilsDeCalcul(), c.attendu) << c.valeur;
     }
     if (avant)
         ::setenv("MORVANE_THREADS", sauve.c_str(), 1);

@@ -52,9 +52,9 @@ void montrer(Fenetre& w) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &w.form; }));
 }
 
-std::string cle(const dataset::Dataset& ds, app::Methode methode) {
+std::string cle(const dataset::Dataset& ds, tree::Methode methode) {
     app::OptionsGeneration o;
-    o.methode = methode;
+    o.regles.methode = methode;
     return *app::Generer(ds, o, ",").texte;
 }
 
@@ -297,9 +297,9 @@ TEST(TForm1, Raccourcis) {
     touche(Qt::Key_O, Qt::ControlModifier);
     EXPECT_EQ(w.ds.specimens.size(), 150u);
     touche(Qt::Key_G, Qt::ControlModifier);
-    EXPECT_EQ(w.form.TexteMemo2(), cle(w.ds, app::Methode::CART));
+    EXPECT_EQ(w.form.TexteMemo2(), cle(w.ds, tree::Methode::CART));
     touche(Qt::Key_G, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(w.form.TexteMemo2(), cle(w.ds, app::Methode::C45));
+    EXPECT_EQ(w.form.TexteMemo2(), cle(w.ds, tree::Methode::C45));
     touche(Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(w.boites.dossiersEnregistrer.size(), 1u);
     touche(Qt::Key_F1);

@@ -69,13 +69,13 @@ QString ecrire(const QTemporaryDir& dossier, const char* nom, const std::string&
     return chemin;
 }
 
-std::string cleAttendue(const dataset::Dataset& ds, app::Methode m, app::Format f, bool equivalents,
+std::string cleAttendue(const dataset::Dataset& ds, tree::Methode m, app::Format f, bool equivalents,
                         bool regrouper = true) {
     app::OptionsGeneration o;
-    o.methode = m;
+    o.regles.methode = m;
     o.format = f;
     o.caracteresEquivalents = equivalents;
-    o.regrouperEspeces = regrouper;
+    o.regles.regrouperEspeces = regrouper;
     return *app::Generer(ds, o, ",").texte;
 }
 
@@ -384,19 +384,19 @@ TEST(TForm1, GenererSelonLesControlesAuMomentDuClic) {
     auto* regrouper = controle<QCheckBox>(w.form, "CheckBox1");
     const struct {
         const char* bouton;
-        app::Methode methode;
+        tree::Methode methode;
         const char* item;
         app::Format format;
         bool equivalents;
     } cas[] = {
-        {"Button6", app::Methode::CART, "RadioGroup1_1", app::Format::Botanique, true},
-        {"Button6", app::Methode::CART, "RadioGroup1_1", app::Format::Botanique, false},
-        {"Button6", app::Methode::CART, "RadioGroup1_0", app::Format::Arbre, true},
-        {"Button6", app::Methode::CART, "RadioGroup1_0", app::Format::Arbre, false},
-        {"Button3", app::Methode::C45, "RadioGroup1_1", app::Format::Botanique, true},
-        {"Button3", app::Methode::C45, "RadioGroup1_1", app::Format::Botanique, false},
-        {"Button3", app::Methode::C45, "RadioGroup1_0", app::Format::Arbre, true},
-        {"Button3", app::Methode::C45, "RadioGroup1_0", app::Format::Arbre, false},
+        {"Button6", tree::Methode::CART, "RadioGroup1_1", app::Format::Botanique, true},
+        {"Button6", tree::Methode::CART, "RadioGroup1_1", app::Format::Botanique, false},
+        {"Button6", tree::Methode::CART, "RadioGroup1_0", app::Format::Arbre, true},
+        {"Button6", tree::Methode::CART, "RadioGroup1_0", app::Format::Arbre, false},
+        {"Button3", tree::Methode::C45, "RadioGroup1_1", app::Format::Botanique, true},
+        {"Button3", tree::Methode::C45, "RadioGroup1_1", app::Format::Botanique, false},
+        {"Button3", tree::Methode::C45, "RadioGroup1_0", app::Format::Arbre, true},
+        {"Button3", tree::Methode::C45, "RadioGroup1_0", app::Format::Arbre, false},
     };
     QStringList vus;
     for (const auto& c : cas) {
@@ -418,7 +418,7 @@ TEST(TForm1, GenererSelonLesControlesAuMomentDuClic) {
     // The grouping check box is read at the click too.
     regrouper->setChecked(false);
     cliquer(w.form, "Button6");
-    EXPECT_EQ(w.form.TexteMemo2(), cleAttendue(w.ds, app::Methode::CART, app::Format::Arbre, false, false));
+    EXPECT_EQ(w.form.TexteMemo2(), cleAttendue(w.ds, tree::Methode::CART, app::Format::Arbre, false, false));
 }
 
 // Later commands (report, exports, identification) use the key the window keeps.
@@ -431,14 +431,14 @@ TEST(TForm1, GardeLaDerniereCleJusquALImportSuivant) {
     controle<QRadioButton>(w.form, "RadioGroup1_0")->setChecked(true);
     cliquer(w.form, "Button3");
     ASSERT_TRUE(w.form.Cle());
-    EXPECT_EQ(w.form.Cle()->options.methode, app::Methode::C45);
+    EXPECT_EQ(w.form.Cle()->options.regles.methode, tree::Methode::C45);
     EXPECT_EQ(w.form.Cle()->options.format, std::optional(app::Format::Arbre));
     EXPECT_EQ(app::TexteCle(*w.form.Cle(), app::Format::Arbre, ","), w.form.TexteMemo2());
     const auto c45 = w.form.Cle();
     cliquer(w.form, "Button6");
     ASSERT_TRUE(w.form.Cle());
     EXPECT_NE(w.form.Cle(), c45);
-    EXPECT_EQ(w.form.Cle()->options.methode, app::Methode::CART);
+    EXPECT_EQ(w.form.Cle()->options.regles.methode, tree::Methode::CART);
 
     // A build that fails keeps the key shown, as it keeps the text.
     const auto cart = w.form.Cle();
@@ -473,8 +473,8 @@ TEST(TForm1, ChaqueBoutonSaMethodeDesDixSpecimens) {
 
     w.boites.oublier();
     importer(w, ecrire(dossier, "dix.csv", lignes + "G;s0;4;4;5\r\n").toStdString());
-    const std::string cart = cleAttendue(w.ds, app::Methode::CART, app::Format::Botanique, true, false);
-    const std::string c45 = cleAttendue(w.ds, app::Methode::C45, app::Format::Botanique, true, false);
+    const std::string cart = cleAttendue(w.ds, tree::Methode::CART, app::Format::Botanique, true, false);
+    const std::string c45 = cleAttendue(w.ds, tree::Methode::C45, app::Format::Botanique, true, false);
     ASSERT_NE(cart, c45);
     cliquer(w.form, "Button6");
     EXPECT_EQ(w.form.TexteMemo2(), cart);
@@ -533,7 +533,7 @@ TEST(TForm1, CopierPrendLeTexteCommeIlEst) {
     importer(w, Iris);
     cliquer(w.form, "Button6");
     cliquer(w.form, "Button4");
-    const std::string cle = cleAttendue(w.ds, app::Methode::CART, app::Format::Botanique, true);
+    const std::string cle = cleAttendue(w.ds, tree::Methode::CART, app::Format::Botanique, true);
     EXPECT_EQ(pressePapiers->text().toStdString(), cle);
 
     // Characters an editor likes to rewrite come back as they went in.
@@ -569,7 +569,7 @@ TEST(TForm1, EnregistrerEnWindows1252) {
     EXPECT_TRUE(w.boites.rapports.empty());
 
     // The generated key, byte for byte, but in Windows-1252 with "->" for the arrow.
-    std::string attendu = cleAttendue(w.ds, app::Methode::CART, app::Format::Botanique, true);
+    std::string attendu = cleAttendue(w.ds, tree::Methode::CART, app::Format::Botanique, true);
     for (std::size_t p; (p = attendu.find("\xE2\x86\x92")) != std::string::npos;) attendu.replace(p, 3, "->");
     for (std::size_t p; (p = attendu.find("\xC3\xA9")) != std::string::npos;) attendu.replace(p, 2, "\xE9");
     const std::string octets = essai::LireFichier(chemin.toStdString());
@@ -777,8 +777,8 @@ TEST(TForm1, UneSessionQuiEnchaineLesCommandes) {
     EXPECT_EQ(rangees(), 0u);
 
     // The same key each time, whatever was generated before it.
-    const std::string cart = cleAttendue(w.ds, app::Methode::CART, app::Format::Botanique, true);
-    const std::string c45 = cleAttendue(w.ds, app::Methode::C45, app::Format::Botanique, true);
+    const std::string cart = cleAttendue(w.ds, tree::Methode::CART, app::Format::Botanique, true);
+    const std::string c45 = cleAttendue(w.ds, tree::Methode::C45, app::Format::Botanique, true);
     ASSERT_FALSE(cart.empty());
     for (int fois = 0; fois < 5; ++fois) {
         cliquer(w.form, "Button6");
@@ -792,7 +792,7 @@ TEST(TForm1, UneSessionQuiEnchaineLesCommandes) {
     EXPECT_EQ(w.boites.messages.size(), 1u);
     importer(w, Iris);
     cliquer(w.form, "Button6");
-    EXPECT_EQ(w.form.TexteMemo2(), cleAttendue(w.ds, app::Methode::CART, app::Format::Botanique, true));
+    EXPECT_EQ(w.form.TexteMemo2(), cleAttendue(w.ds, tree::Methode::CART, app::Format::Botanique, true));
     EXPECT_EQ(w.boites.messages.size(), 1u);
     EXPECT_TRUE(w.boites.rapports.empty());
 }

@@ -34,8 +34,8 @@ struct GenerationRetenue {
     const std::thread::id interface = std::this_thread::get_id();
 
     TForm1::FonctionGeneration Fonction() {
-        return [this](const dataset::Dataset& ds, const app::OptionsGeneration& o, const text::Regional& r,
-                      std::stop_token arret) {
+        return [this](const dataset::Dataset& ds, const app::OptionsGeneration& o, const text::Regional& r) {
+            const std::stop_token& arret = o.construction.arret;
             horsInterface = std::this_thread::get_id() != interface;
             progressionSuivie = o.construction.progression != nullptr;
             lancee = true;
@@ -43,7 +43,7 @@ struct GenerationRetenue {
             const auto limite = std::chrono::steady_clock::now() + 20s;
             while (!liberee && !arret.stop_requested() && std::chrono::steady_clock::now() < limite)
                 std::this_thread::sleep_for(1ms);
-            return app::GenererPourLaFenetre(ds, o, r, arret);
+            return app::GenererPourLaFenetre(ds, o, r);
         };
     }
 };
@@ -129,7 +129,7 @@ TEST(GenerationLongue, LaBandeSousLaCleAvecAnnulerPuisLaMemeCle) {
     EXPECT_EQ(memo2(w), attendu);
     EXPECT_EQ(etat(w), resumeAttendu);
     ASSERT_TRUE(w.form.Cle());
-    EXPECT_EQ(w.form.Cle()->options.methode, app::Methode::C45);
+    EXPECT_EQ(w.form.Cle()->options.regles.methode, tree::Methode::C45);
     EXPECT_TRUE(w.boites.messages.empty());
     EXPECT_TRUE(w.boites.rapports.empty());
     EXPECT_TRUE(bandeCachee(w));
@@ -169,7 +169,7 @@ TEST(GenerationLongue, AnnulerLaisseLaFenetreCommeAvantEtLeDit) {
     retenue.liberee = true;
     cliquer(w.form, "Button3");
     ASSERT_TRUE(w.form.Cle());
-    EXPECT_EQ(w.form.Cle()->options.methode, app::Methode::C45);
+    EXPECT_EQ(w.form.Cle()->options.regles.methode, tree::Methode::C45);
 }
 
 TEST(GenerationLongue, LaBandeSuitLaCleQuandLaFenetreGrandit) {

@@ -9,19 +9,19 @@
 
 #include <algorithm>
 
-#include "tree/autorisation_fils.h"
+#include "commun/fils.h"
 
 namespace morvane::tree::detail {
 
 struct Execution::Pool {
     explicit Pool(std::size_t fils) : autorisation(fils), arene(static_cast<int>(fils)) {}
-    AutorisationDeFils autorisation;  // outlives the arena
+    commun::AutorisationDeFils autorisation;  // outlives the arena
     oneapi::tbb::task_arena arene;
     oneapi::tbb::task_group groupe;
 };
 
 Execution::Execution(const OptionsConstruction& options, std::size_t specimens)
-    : m_fils(options.fils > 0 ? options.fils : FilsParDefaut()),
+    : m_fils(commun::FilsDeCalcul(options.fils)),
       m_specimensParTache(std::max<std::size_t>(options.specimensParTache, 1)),
       m_especesSurDeuxOctets(std::min(options.especesSurDeuxOctets, std::size_t{1} << 16)),
       m_entreesPourDifferer(options.entreesPourDifferer),

@@ -1,0 +1,33 @@
+// The kept key: its build over the whole table, and its text in either format.
+#include "app/cle_generee.h"
+
+#include "commun/fils.h"
+#include "render/cle.h"
+#include "render/listing.h"
+
+namespace morvane::app {
+
+std::shared_ptr<const CleGeneree> ConstruireCle(const dataset::Dataset& ds, const OptionsGeneration& options) {
+    auto cle = std::make_shared<CleGeneree>();
+    cle->options = options;
+    cle->options.regles = ReglesDeLaTable(ds, options);
+    cle->table = &ds;
+    cle->specimens = dataset::Liste(ds.specimens);
+    cle->arbre = tree::ConstruireArbre(cle->specimens, cle->options.regles, options.construction);
+    return cle;
+}
+
+render::ParallelismeCouplets ParallelismeCle(const CleGeneree& cle) {
+    return {commun::FilsDeCalcul(cle.options.construction.fils)};
+}
+
+std::string TexteCle(const CleGeneree& cle, Format format, std::string_view separateur) {
+    const bool equivalents = cle.options.caracteresEquivalents;
+    if (format == Format::Arbre)
+        return render::ArbreToString(cle.arbre.get(), cle.specimens, cle.table->mesures, equivalents, 0, separateur,
+                                     render::CaracteresEquivalents, ParallelismeCle(cle));
+    return render::ArbreToCleBotanique(cle.arbre.get(), cle.specimens, cle.table->mesures, equivalents, separateur,
+                                       render::CaracteresEquivalents, ParallelismeCle(cle));
+}
+
+}  // namespace morvane::app
