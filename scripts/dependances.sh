@@ -21,6 +21,7 @@ morvane_paquets_test=(clang-14 libclang-rt-14-dev  # the libFuzzer targets of fu
                       librsvg2-bin  # the exported SVG drawn by a second renderer (rsvg-convert)
                       graphviz  # the exported DOT read by Graphviz
                       poppler-utils  # the text of the exported PDF read back (pdftotext)
+                      strace  # the threads that a verb starts, counted by the command-line tests
                      )
 # Only bench/comparaison_sklearn.sh installs these, never ./run nor ./test.
 morvane_paquets_comparaison=(python3-sklearn  # the reference fit timed against the key command

@@ -61,8 +61,10 @@ struct OptionsIdentifier {
 };
 
 int identifier(const OptionsTable& t, const OptionsIdentifier& o) {
+    // The options are read first: --threads then counts for the import too.
+    const app::OptionsGeneration options = LireOptionsGeneration(o.construction, {});
     const auto table = Importer(t);
-    const auto cle = ConstruireCle(*table, LireOptionsGeneration(o.construction, {}), o.construction);
+    const auto cle = ConstruireCle(*table, options, o.construction);
     const std::vector<std::string>& mesures = table->ds.mesures;
     const std::string& sep = table->regional.separateurDecimal;
 

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <set>
+#include <thread>
 
 #include "app/commande_import.h"
 #include "commun/erreurs.h"
@@ -166,6 +168,42 @@ TEST(Valider, MemeResultatQuelQueSoitLeNombreDeFils) {
             }
         }
         EXPECT_EQ(un.total.total(), 400u);
+    }
+}
+
+// The validation's threads are shared between the folds and their builds: never more folds
+// at once than threads, and each fold's build gets its share of them.
+TEST(Valider, LesFilsSontPartagesEntreLesPlisEtLeurConstruction) {
+    const dataset::Dataset ds = Generee(120, 4, 4, 0);
+    const ListeSpecimens tous = dataset::Liste(ds.specimens);
+    const struct {
+        std::size_t fils;
+        int plis;
+        std::size_t filsDeConstruction;
+    } cas[] = {{1, 4, 1}, {2, 4, 1}, {3, 4, 1}, {8, 2, 4}, {9, 4, 2}};
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.fils);
+        std::mutex verrou;
+        std::set<std::thread::id> vus;
+        std::vector<std::size_t> filsDonnes;
+        const Constructeur espion = [&](const ListeSpecimens& l, const tree::ReglesConstruction& regles,
+                                        const tree::OptionsConstruction& construction) {
+            {
+                const std::lock_guard garde(verrou);
+                vus.insert(std::this_thread::get_id());
+                filsDonnes.push_back(construction.fils);
+            }
+            return tree::ConstruireArbre(l, regles, construction);
+        };
+        OptionsValidation o;
+        o.plis = c.plis;
+        o.fils = c.fils;
+        Valider(tous, ds.mesures, Cart(), o, espion);
+        EXPECT_LE(vus.size(), std::min<std::size_t>(c.fils, static_cast<std::size_t>(c.plis)));
+        if (c.fils == 1) {
+            EXPECT_EQ(*vus.begin(), std::this_thread::get_id());
+        }
+        EXPECT_EQ(filsDonnes, std::vector<std::size_t>(static_cast<std::size_t>(c.plis), c.filsDeConstruction));
     }
 }
 

@@ -702,5 +702,37 @@ TEST(Cli, SortieAtraversUnLien) {
     EXPECT_NE(essai::LireFichier(cible).find("Iris setosa"), std::string::npos);
 }
 
+// The threads that a verb starts, counted by strace from the clone calls that make a thread.
+// Asked for one thread, by --threads or by MORVANE_THREADS, every verb that builds a key
+// runs on its own thread alone, its import and its validation folds included.
+TEST(Cli, UnSeulFilDemandeAucunFilLance) {
+    essai::ParametresTable p;
+    p.specimens = 5000;
+    p.caracteres = 6;
+    p.especes = 8;
+    Fichier table(essai::TableCSV(p));
+    essai::DossierTemporaire dossier;
+    const std::string journal = (dossier / "clones").string();
+    const auto filsLances = [&](const std::string& environnement, const std::string& arguments) {
+        const Sortie s = executer(arguments, apres("strace -f -qq -e trace=clone,clone3 -o '" + journal + "' env " +
+                                                   environnement + " "));
+        EXPECT_EQ(s.code, 0) << arguments << '\n' << s.err;
+        const std::string traces = essai::LireFichier(journal);
+        std::size_t n = 0;
+        for (std::size_t i = traces.find("CLONE_THREAD"); i != std::string::npos; i = traces.find("CLONE_THREAD", i + 1))
+            ++n;
+        return n;
+    };
+    const std::string verbes[] = {"key " + table.arg(), "tree " + table.arg(), "report " + table.arg(),
+                                  "identify " + table.arg() + " --specimens " + table.arg(),
+                                  "validate " + table.arg() + " --folds 4"};
+    for (const std::string& verbe : verbes) {
+        EXPECT_EQ(filsLances("MORVANE_THREADS=8", verbe + " --threads 1"), 0u) << verbe;
+        EXPECT_EQ(filsLances("MORVANE_THREADS=1", verbe), 0u) << verbe;
+    }
+    // The count is no stand-in: with threads to use, the build starts some.
+    EXPECT_GT(filsLances("MORVANE_THREADS=1", verbes[0] + " --threads 4"), 0u);
+}
+
 }  // namespace
 }  // namespace morvane
