@@ -156,15 +156,12 @@ Identification Identifier(const CleIdentification& cle, std::span<const double> 
     return r;
 }
 
-std::string NomBranche(std::int32_t couplet, bool droite) {
-    return std::to_string(couplet + 1) + (droite ? "'" : "");
-}
 
 std::string TexteChemin(const std::vector<Etape>& chemin) {
     std::string texte;
     for (const Etape& e : chemin) {
         if (!texte.empty()) texte += " \xE2\x86\x92 ";  // " → "
-        texte += NomBranche(e.couplet, e.decision.issue == Issue::Droite);
+        texte += render::NumeroDeBranche(std::int64_t{e.couplet} + 1, e.decision.issue == Issue::Droite);
     }
     return texte;
 }

@@ -111,8 +111,6 @@ std::vector<HorsPlage> HorsPlagesEspece(const CleIdentification& cle, const std:
 // A value of the list, unknown past its end.
 double ValeurOuInconnue(std::span<const double> valeurs, std::int32_t caractere);
 
-// "2" for couplet 2's first lead, "2'" for its second.
-std::string NomBranche(std::int32_t couplet, bool droite);
 
 // The leads taken, "1 → 2' → 5".
 std::string TexteChemin(const std::vector<Etape>& chemin);

@@ -99,7 +99,7 @@ std::string TexteBranche(const CleIdentification& cle, const std::vector<std::st
     const render::Couplet& k = cle.couplets.at(static_cast<std::size_t>(couplet));
     const double min = droite ? k.minDroite : k.minGauche;
     const double max = droite ? k.maxDroite : k.maxGauche;
-    std::string texte = NomBranche(couplet, droite) + ": " + mesures.at(static_cast<std::size_t>(k.caractere)) +
+    std::string texte = render::NumeroDeBranche(std::int64_t{couplet} + 1, droite) + ": " + mesures.at(static_cast<std::size_t>(k.caractere)) +
                         " dans [" + text::TexteNombre(min, separateur) + " ; " + text::TexteNombre(max, separateur) +
                         "] " + Fleche;
     const std::int32_t suivant = droite ? k.suivantDroite : k.suivantGauche;

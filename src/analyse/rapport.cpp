@@ -110,7 +110,7 @@ private:
     std::string Branche(std::size_t i) const {
         const std::int32_t parent = m_rep.noeuds[i].parent;
         if (parent < 0) return "0";
-        return std::to_string(m_numero[static_cast<std::size_t>(parent)]) + (EstAGauche(i) ? "" : "'");
+        return render::NumeroDeBranche(m_numero[static_cast<std::size_t>(parent)], !EstAGauche(i));
     }
 
     // Leaves in the order the key shows their leads: by couplet, then k before k'.
@@ -179,7 +179,7 @@ private:
         for (std::size_t i = 0; i < m_rep.noeuds.size(); ++i) {
             const NoeudReparti& n = m_rep.noeuds[i];
             if (n.noeud->IsFeuille) continue;
-            Couplet c;
+            MargeCouplet c;
             c.numero = m_numero[i];
             c.caractere = n.noeud->IndexCaractere;
             c.seuil = n.noeud->Seuil;
@@ -205,7 +205,7 @@ private:
     void RangesImprimes() {
         const std::vector<render::Couplet> cle = render::CoupletsDeLaCle(m_rep.noeuds[0].noeud, m_tous, m_ds.mesures, false);
         for (std::size_t k = 0; k < cle.size() && k < m_r.couplets.size(); ++k) {
-            Couplet& c = m_r.couplets[k];
+            MargeCouplet& c = m_r.couplets[k];
             c.gauche.min = Borne(cle[k].minGauche);
             c.gauche.max = Borne(cle[k].maxGauche);
             c.droite.min = Borne(cle[k].minDroite);

@@ -98,7 +98,8 @@ struct CoteCouplet {
     std::size_t specimens = 0, especes = 0;
 };
 
-struct Couplet {
+// A couplet of the key as the report sees it: its test, its two sides and its margin.
+struct MargeCouplet {
     std::int32_t numero = 0;
     std::int32_t caractere = 0;
     double seuil = 0;
@@ -121,7 +122,7 @@ struct RapportCle {
     std::size_t specimens = 0;
     std::int32_t profondeur = 0;          // the longest path, in couplets
     std::optional<Diagnostic> raisonCleVide;  // when the tree is a single leaf (or empty)
-    std::vector<Couplet> couplets;        // in key order
+    std::vector<MargeCouplet> couplets;  // in key order
     std::vector<Feuille> feuilles;        // in key order
     std::vector<Absente> absentes;        // in SpeciesList order
     std::vector<MalMenes> malMenes;       // by species, then by the species led to

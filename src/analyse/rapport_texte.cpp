@@ -3,6 +3,7 @@
 #include <string>
 
 #include "analyse/rapport.h"
+#include "render/couplets.h"
 #include "text/nombre.h"
 
 namespace morvane::analyse {
@@ -123,7 +124,7 @@ std::string Intervalle(const CoteCouplet& c, std::string_view sep) {
 }
 
 std::string Branche(std::int32_t numero, tree::Cote cote) {
-    return std::to_string(numero) + (cote == tree::Cote::Droite ? "'" : "");
+    return render::NumeroDeBranche(numero, cote == tree::Cote::Droite);
 }
 
 }  // namespace
@@ -249,10 +250,11 @@ std::string TexteRapport(const RapportCle& r, std::string_view sep) {
 
     section("Couplets");
     if (r.couplets.empty()) ligne("  aucun");
-    for (const Couplet& c : r.couplets) {
-        const std::string n = std::to_string(c.numero);
-        ligne("  " + n + " : " + NomCaractere(r, c.caractere) + " ≤ " + text::TexteNombre(c.seuil, sep));
-        for (const auto& [cote, nom] : {std::pair(&c.gauche, n), std::pair(&c.droite, n + "'")})
+    for (const MargeCouplet& c : r.couplets) {
+        ligne("  " + std::to_string(c.numero) + " : " + NomCaractere(r, c.caractere) + " ≤ " +
+              text::TexteNombre(c.seuil, sep));
+        for (const auto& [cote, nom] : {std::pair(&c.gauche, render::NumeroDeBranche(c.numero, false)),
+                                        std::pair(&c.droite, render::NumeroDeBranche(c.numero, true))})
             ligne("    " + nom + " : " + Intervalle(*cote, sep) + ", " + Nombre(cote->specimens, "spécimen", "spécimens") +
                   ", " + Nombre(cote->especes, "espèce", "espèces"));
         std::string marge = "    marge " + (c.marge ? text::TexteNombre(*c.marge, sep) : std::string("inconnue"));

@@ -8,6 +8,7 @@
 #include "analyse/lot.h"
 #include "app/identification.h"
 #include "cli/commun.h"
+#include "render/couplets.h"
 
 namespace morvane::cli {
 
@@ -93,7 +94,7 @@ int identifier(const OptionsTable& t, const OptionsIdentifier& o) {
             j["espece_proposee"] = id.arret() ? Json(nullptr) : Json(id.feuille->Espece);
             Json chemin = Json::array();
             for (const analyse::Etape& e : id.chemin)
-                chemin.push_back(analyse::NomBranche(e.couplet, e.decision.issue == analyse::Issue::Droite));
+                chemin.push_back(render::NumeroDeBranche(std::int64_t{e.couplet} + 1, e.decision.issue == analyse::Issue::Droite));
             j["chemin"] = chemin;
             j["arret"] = id.arret();
             j["couplet_arret"] = id.coupletArret >= 0 ? Json(id.coupletArret + 1) : Json(nullptr);

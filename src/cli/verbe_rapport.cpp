@@ -62,7 +62,7 @@ Json EnJson(const analyse::RapportCle& r) {
     }
 
     Json couplets = Json::array();
-    for (const analyse::Couplet& c : r.couplets) {
+    for (const analyse::MargeCouplet& c : r.couplets) {
         const auto cote = [](const analyse::CoteCouplet& s) {
             return Json{{"min", Nombre(s.min)}, {"max", Nombre(s.max)}, {"specimens", s.specimens}, {"especes", s.especes}};
         };

@@ -58,8 +58,7 @@ std::string ArbreToCleBotanique(const TNoeud* Noeud, const ListeSpecimens& Speci
             for (const bool droite : {false, true}) {
                 const Cote cote = CoteDe(k, droite);
                 // "k: nom dans [min ; max]", k' for the second line.
-                AjouterEntier(texte, static_cast<std::int64_t>(i) + 1);
-                if (droite) texte += '\'';
+                AjouterNumeroDeBranche(texte, static_cast<std::int64_t>(i) + 1, droite);
                 texte += ": ";
                 texte += nom;
                 texte += " dans ";

@@ -138,7 +138,7 @@ void AjouterCle(std::string& html, const CleAExporter& cle) {
         html += "<section class=\"couplet\" id=\"" + Ancre(position) + "\">\n<table class=\"couplet\">\n";
         for (const bool droite : {false, true}) {
             const Cote cote = CoteDe(k, droite);
-            html += "<tr id=\"" + AncreLigne(position, droite) + "\"><th scope=\"row\">" + NumeroLigne(position, droite);
+            html += "<tr id=\"" + AncreLigne(position, droite) + "\"><th scope=\"row\">" + NumeroDeBranche(std::int64_t{position} + 1, droite);
             // "3(1)": reached from couplet 1, as printed floras write it, linked back.
             if (!droite && k.depuis >= 0)
                 html += "<a class=\"depuis\" href=\"#" + AncreLigne(k.depuis, k.depuisDroite) + "\">(" +
@@ -186,7 +186,7 @@ void AjouterIndex(std::string& html, const std::vector<Couplet>& couplets) {
         for (std::size_t i = 0; i < e.lignes.size(); ++i) {
             const auto [position, droite] = e.lignes[i];
             if (i > 0) html += ", ";
-            html += "<a href=\"#" + AncreLigne(position, droite) + "\">" + NumeroLigne(position, droite) + "</a>";
+            html += "<a href=\"#" + AncreLigne(position, droite) + "\">" + NumeroDeBranche(std::int64_t{position} + 1, droite) + "</a>";
         }
         html += "</li>\n";
     }

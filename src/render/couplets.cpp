@@ -9,6 +9,7 @@
 #include <oneapi/tbb/task_group.h>
 
 #include <algorithm>
+#include <charconv>
 #include <exception>
 #include <limits>
 #include <mutex>
@@ -126,10 +127,10 @@ struct ATraiter {
     std::size_t debut, taille;
 };
 
-class Calcul {
+class CalculCouplets {
 public:
-    Calcul(std::vector<Couplet>& couplets, const ListeSpecimens& specimens, const std::vector<std::string>& mesures,
-           bool equivalents, ParallelismeCouplets parallelisme)
+    CalculCouplets(std::vector<Couplet>& couplets, const ListeSpecimens& specimens,
+                   const std::vector<std::string>& mesures, bool equivalents, ParallelismeCouplets parallelisme)
         : m_couplets(couplets),
           m_specimens(specimens),
           m_mesures(mesures),
@@ -345,7 +346,7 @@ std::vector<Couplet> CoupletsDeLaCle(const TNoeud* Noeud, const ListeSpecimens& 
     if (caracteresEquivalents && (recherche != CaracteresEquivalents || !IdsDistincts(Specimens)))
         return CoupletsParListes(Noeud, Specimens, mesures, caracteresEquivalents, recherche);
     std::vector<Couplet> couplets = Squelette(Noeud);
-    Calcul(couplets, Specimens, mesures, caracteresEquivalents, parallelisme).Executer();
+    CalculCouplets(couplets, Specimens, mesures, caracteresEquivalents, parallelisme).Executer();
     return couplets;
 }
 
@@ -360,9 +361,16 @@ std::string IntervalleCote(const Cote& cote, std::string_view separateur) {
     return texte;
 }
 
-std::string NumeroLigne(std::int32_t position, bool droite) {
-    std::string texte = std::to_string(position + 1);
+void AjouterNumeroDeBranche(std::string& texte, std::int64_t numero, bool droite) {
+    char chiffres[24];
+    const auto fin = std::to_chars(chiffres, chiffres + sizeof chiffres, numero).ptr;
+    texte.append(chiffres, fin);
     if (droite) texte += '\'';
+}
+
+std::string NumeroDeBranche(std::int64_t numero, bool droite) {
+    std::string texte;
+    AjouterNumeroDeBranche(texte, numero, droite);
     return texte;
 }
 

@@ -75,9 +75,12 @@ struct CleAExporter {
     std::string_view separateur;
 };
 
-// The text of a couplet's line number: "k" for its first line, "k'" for its second;
-// `position` is the couplet's entry in the list.
-std::string NumeroLigne(std::int32_t position, bool droite);
+// The name of a lead: the number of its couplet, with a prime for the couplet's second lead
+// ("3" and "3'"). Every text that names a lead, the key's, the report's and the
+// identification's, takes it from here.
+std::string NumeroDeBranche(std::int64_t numero, bool droite);
+// The same name written at the end of `texte`, for the writers of long texts.
+void AjouterNumeroDeBranche(std::string& texte, std::int64_t numero, bool droite);
 
 // Walks the tree in the order of the indented listing, without recursion: for each test
 // node, its first branch, the subtree below it, then its second branch and its subtree.

@@ -101,7 +101,7 @@ TEST_P(ParMethode, IrisParDefautVersicolorAbsenteEn1Prime) {
     EXPECT_TRUE(r.melanges[0].paires[0].separees.empty());
 
     ASSERT_EQ(r.couplets.size(), 1u);
-    const Couplet& c = r.couplets[0];
+    const MargeCouplet& c = r.couplets[0];
     EXPECT_EQ(c.numero, 1);
     EXPECT_EQ(c.caractere, 2);
     EXPECT_EQ(c.seuil, 1.9);
@@ -160,7 +160,7 @@ const char* const TableInconnus =
 TEST_P(ParMethode, LesInconnusPassentDeLAutreCoteDuCouplet) {
     const RapportCle r = Rapport(Table(TableInconnus), GetParam());
     ASSERT_EQ(r.couplets.size(), 2u);
-    const Couplet& racine = r.couplets[0];
+    const MargeCouplet& racine = r.couplets[0];
     EXPECT_EQ(racine.caractere, 0);
     EXPECT_EQ(racine.seuil, 1.5);
     EXPECT_EQ(racine.inconnus, 1u);
