@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "dataset/acces_fichier.h"
 #include "dataset/dataset.h"
 #include "text/regional.h"
 
@@ -17,9 +18,6 @@ inline constexpr const char* MessageTitres =
     "colonne doit être \"espece\" !";
 inline constexpr const char* MessageColonnes = "Erreur le CSV doit avoir minimum 5 colonnes !";
 
-inline constexpr const char* CauseFichierNonOrdinaire = "Ce n'est pas un fichier ordinaire.";
-// How messages name standard input, read in place of a file.
-inline constexpr const char* NomEntreeStandard = "(entrée standard)";
 
 struct ResultatImport {
     std::optional<std::string> rejet;       // the rejection message, when the header is refused
@@ -49,9 +47,5 @@ namespace detail {
 ResultatImport ImporterOctetsEnParties(Dataset& ds, std::string_view octets, const text::Regional& regional,
                                        std::size_t parties, std::size_t* lues = nullptr);
 }  // namespace detail
-
-// The memory, in bytes, that the import of these bytes takes at its peak: checked
-// against the memory available before the table commits any.
-std::uint64_t MemoireImport(std::string_view octets);
 
 }  // namespace morvane::dataset
