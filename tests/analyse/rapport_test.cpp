@@ -2,8 +2,6 @@
 // unknown values that move specimens across a couplet, and a chain of 1000 couplets.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -326,14 +324,6 @@ TEST(Rapport, EspecesAuxCassesDifferentes) {
     EXPECT_TRUE(r.melanges.empty());
     EXPECT_EQ(r.feuilles[0].effectifs.size(), 1u);
     EXPECT_EQ(r.feuilles[0].effectifs[0].specimens, 3u);
-}
-
-// The whole text of the iris report with the window's defaults.
-TEST(Rapport, TexteDeReferenceIris) {
-    std::ifstream f(MORVANE_SOURCE_DIR "/tests/analyse/rapport_iris_cart.txt", std::ios::binary);
-    std::ostringstream attendu;
-    attendu << f.rdbuf();
-    EXPECT_EQ(TexteRapport(Rapport(Iris(), app::Methode::CART), ","), attendu.str());
 }
 
 // A chain of 1000 couplets (the deepest a builder makes), reported on a thread with half

@@ -192,8 +192,8 @@ TEST(Cli, CleEnregistreeEnWindows1252) {
     EXPECT_NE(affiche.find("\r\n"), std::string::npos);
 }
 
-// The exports of the iris key, as the golden files of the app layer hold them; in UTF-8
-// on standard output and in a file, whatever --encoding says.
+// The exports of the iris key match the golden cases' files. They are in UTF-8 on standard
+// output and in a file, whatever --encoding says.
 TEST(Cli, ExportsDeLaCleIris) {
     const std::string golden = MORVANE_SOURCE_DIR "/tests/golden/";
     const struct {
