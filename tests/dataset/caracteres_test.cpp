@@ -17,23 +17,24 @@ namespace morvane::dataset {
 namespace {
 
 using dataset::TableSpecimens;
+using essai::Table;
 
 TEST(CaracteresUtilisables, Cas) {
     const auto sansNoms = SIZE_MAX;
-    EXPECT_EQ(CaracteresUtilisables(Liste(essai::Table({{"A", {1, -1, 3}}})), sansNoms), (std::vector<std::int32_t>{0, 2}));
-    EXPECT_EQ(CaracteresUtilisables(Liste(essai::Table({{"A", {1, 2, 3}}, {"B", {1, -1, 3}}, {"A", {-1, 2, -1}}})), sansNoms),
+    EXPECT_EQ(CaracteresUtilisables(Liste(Table({{"A", {1, -1, 3}}})), sansNoms), (std::vector<std::int32_t>{0, 2}));
+    EXPECT_EQ(CaracteresUtilisables(Liste(Table({{"A", {1, 2, 3}}, {"B", {1, -1, 3}}, {"A", {-1, 2, -1}}})), sansNoms),
               (std::vector<std::int32_t>{0, 2}));
     // Letter case makes two species here.
-    EXPECT_EQ(CaracteresUtilisables(Liste(essai::Table({{"A b", {1, 2}}, {"a B", {-1, 2}}})), sansNoms),
+    EXPECT_EQ(CaracteresUtilisables(Liste(Table({{"A b", {1, 2}}, {"a B", {-1, 2}}})), sansNoms),
               (std::vector<std::int32_t>{1}));
-    EXPECT_TRUE(CaracteresUtilisables(Liste(essai::Table({{"A", {}}, {"B", {1, 2}}})), sansNoms).empty());
+    EXPECT_TRUE(CaracteresUtilisables(Liste(Table({{"A", {}}, {"B", {1, 2}}})), sansNoms).empty());
     // Values past the last name are never usable.
-    EXPECT_EQ(CaracteresUtilisables(Liste(essai::Table({{"A", {1, 2, 3, 4}}})), 3), (std::vector<std::int32_t>{0, 1, 2}));
+    EXPECT_EQ(CaracteresUtilisables(Liste(Table({{"A", {1, 2, 3, 4}}})), 3), (std::vector<std::int32_t>{0, 1, 2}));
 }
 
 TEST(CaracteresUtilisables, Erreurs) {
     EXPECT_THROW(CaracteresUtilisables({}, 3), ErreurHorsLimites);
-    EXPECT_THROW(CaracteresUtilisables(Liste(essai::Table({{"A", {1, 2}}, {"B", {1}}})), 3), ErreurHorsLimites);
+    EXPECT_THROW(CaracteresUtilisables(Liste(Table({{"A", {1, 2}}, {"B", {1}}})), 3), ErreurHorsLimites);
 }
 
 TEST(CalculerMinEcarts, TableDesEcarts) {
@@ -139,7 +140,7 @@ TEST(CalculerMinEcarts, ListeVideEtSpecimenCourt) {
     std::vector<double> ecarts{1, 2};
     CalculerMinEcarts({}, ecarts);
     EXPECT_TRUE(ecarts.empty());
-    const auto t = essai::Table({{"A", {30, 30}}, {"B", {30}}});
+    const auto t = Table({{"A", {30, 30}}, {"B", {30}}});
     EXPECT_THROW(CalculerMinEcarts(Liste(t), ecarts), ErreurHorsLimites);
     EXPECT_EQ(ecarts, (std::vector<double>{2}));  // The gaps before the failing character are kept.
 }

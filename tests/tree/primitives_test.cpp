@@ -16,7 +16,7 @@ namespace morvane::tree {
 namespace {
 
 using dataset::TSpecimen;
-using dataset::TableSpecimens;
+using essai::Table;
 
 std::vector<std::int32_t> ids(const ListeSpecimens& l) {
     std::vector<std::int32_t> r;
@@ -112,7 +112,7 @@ TEST(HasCaractereConnu, Cas) {
 }
 
 TEST(SplitSpecimens, TroisVoiesEtAjout) {
-    const auto t = essai::Table({{"A", {1}}, {"A", {-1}}, {"B", {2}}, {"B", {3}}, {"C", {-2}}});
+    const auto t = Table({{"A", {1}}, {"A", {-1}}, {"B", {2}}, {"B", {3}}, {"C", {-2}}});
     const auto l = dataset::Liste(t);
     ListeSpecimens g, d, inc;
     SplitSpecimens(l, 0, 2, g, d, inc);
@@ -130,7 +130,7 @@ TEST(EspeceMajoritaire, Cas) {
     EXPECT_EQ(EspeceMajoritaire({}), "");
     // A tie goes to the first species of the walk, which is neither the first of the list
     // nor the first of the alphabet.
-    const auto t = essai::Table({{"D", {}}, {"Iris versicolor", {}}, {"Iris versicolor", {}}, {"D", {}}, {"d", {}}});
+    const auto t = Table({{"D", {}}, {"Iris versicolor", {}}, {"Iris versicolor", {}}, {"D", {}}, {"d", {}}});
     const auto l = dataset::Liste(t);
     EXPECT_EQ(EspeceMajoritaire(l), "Iris versicolor");
     EXPECT_EQ(EspeceMajoritaire({l[0], l[3], l[4]}), "D");
@@ -138,7 +138,7 @@ TEST(EspeceMajoritaire, Cas) {
 }
 
 TEST(IsSplitRespectantLesEspeces, Cas) {
-    const auto t = essai::Table({{"A", {}}, {"B", {}}, {"a", {}}, {"A", {}}});
+    const auto t = Table({{"A", {}}, {"B", {}}, {"a", {}}, {"A", {}}});
     const auto l = dataset::Liste(t);
     EXPECT_TRUE(IsSplitRespectantLesEspeces({}, l));
     EXPECT_TRUE(IsSplitRespectantLesEspeces(l, {}));
@@ -147,7 +147,7 @@ TEST(IsSplitRespectantLesEspeces, Cas) {
 }
 
 TEST(Bornes, Cas) {
-    const auto t = essai::Table({{"A", {-1}}, {"A", {4}}, {"A", {2.5}}});
+    const auto t = Table({{"A", {-1}}, {"A", {4}}, {"A", {2.5}}});
     const auto l = dataset::Liste(t);
     EXPECT_EQ(BorneMin(l, 0), 2.5);
     EXPECT_EQ(BorneMax(l, 0), 4);
