@@ -80,7 +80,7 @@ TEST(ContenuExport, OptionsDeLaGenerationDansLEnTete) {
 TEST(ContenuExport, EcartsDeLaGenerationPasCeuxDuJour) {
     dataset::Dataset ds = Importer(Iris);
     const auto cle = Cle(ds, Methode::CART, Format::Botanique, true, true);
-    ds.minecarts[0] = 42;  // edited in the thresholds dialog after the generation
+    ds.minecarts[0] = 42;  // The thresholds dialog edits it after the generation.
     const std::string html = ContenuExport(*cle, FormatExport::Html, ProvenanceIris, ",");
     EXPECT_NE(html.find("<td class=\"nombre\">0,387</td>"), std::string::npos);
     EXPECT_EQ(html.find("<td class=\"nombre\">42</td>"), std::string::npos);
@@ -92,7 +92,7 @@ TEST(ContenuExport, TexteIdentiqueALaCleAffichee) {
         const auto cle = Cle(ds, Methode::CART, format, false, true);
         EXPECT_EQ(ContenuExport(*cle, FormatExport::Texte, ProvenanceIris, ","), TexteCle(*cle, format, ","));
     }
-    // No format chosen at the generation: nothing was shown; the text export is the key.
+    // When no format was chosen at the generation, nothing was shown, and the text export is the key.
     const auto sansFormat = Cle(ds, Methode::CART, std::nullopt, false, true);
     EXPECT_EQ(ContenuExport(*sansFormat, FormatExport::Texte, ProvenanceIris, ","),
               TexteCle(*sansFormat, Format::Botanique, ","));
@@ -115,7 +115,8 @@ TEST(EnregistrerExport, TexteEnWindows1252LesAutresEnUtf8) {
 }
 
 TEST(EnregistrerExport, CaracteresHorsWindows1252ComptesDansLeTexteSeul) {
-    // Two species written in Hebrew: "?" in the text file, whole in the UTF-8 formats.
+    // Two species are written in Hebrew. The text file shows "?" for them, and the UTF-8
+    // formats keep them whole.
     const essai::DossierTemporaire dossier;
     std::string csv = "genre;espece;a;b;c\n";
     for (int i = 0; i < 12; ++i)

@@ -45,8 +45,8 @@ struct Cas {
     OptionsGeneration options;
 };
 
-// The only place that knows the product's options: it sets the one a key names and says
-// whether it knew the key. A value it does not know is refused.
+// AppliquerOption is the only place that knows the product's options. It sets the option
+// that a key names and says whether it knew the key, and it refuses a value it does not know.
 bool AppliquerOption(const std::string& cle, const std::string& valeur, OptionsGeneration& o) {
     const auto choix = [&](const char* a, const char* b) {
         if (valeur != a && valeur != b)
@@ -66,8 +66,8 @@ bool AppliquerOption(const std::string& cle, const std::string& valeur, OptionsG
     return true;
 }
 
-// Reads an options file. An unknown key, a key given twice, a line without a value or a
-// case without an input or an output is an error that names the file.
+// LireOptions reads an options file. An unknown key, a key given twice, a line without a
+// value and a case without an input or an output are errors that name the file.
 Cas LireOptions(const fs::path& chemin) {
     std::ifstream f(chemin);
     if (!f) throw std::runtime_error("cannot read " + chemin.string());
@@ -103,7 +103,8 @@ Cas LireOptions(const fs::path& chemin) {
     return cas;
 }
 
-// The case folders, in name order so that the test list stays the same from run to run.
+// ListerCas lists the case folders in name order, so that the test list stays the same
+// from run to run.
 std::vector<std::string> ListerCas() {
     std::vector<std::string> noms;
     for (const auto& e : fs::directory_iterator(DossierCas))
@@ -112,7 +113,7 @@ std::vector<std::string> ListerCas() {
     return noms;
 }
 
-// The expected files of a case folder, by their extension without the dot.
+// Extensions gives the expected files of a case folder by their extension, without the dot.
 std::vector<std::string> Extensions(const fs::path& dossier) {
     std::vector<std::string> r;
     for (const auto& e : fs::directory_iterator(dossier)) {
@@ -126,7 +127,7 @@ std::vector<std::string> Extensions(const fs::path& dossier) {
 // Every export carries the same provenance, so that the stored files hold one date.
 Provenance ProvenanceDe(const fs::path& entree) { return {"/chemin/vers/" + entree.filename().string(), 2025y / 12 / 15}; }
 
-// The output that an expected file with this extension is compared with.
+// Obtenir computes the output that an expected file with this extension is compared with.
 std::string Obtenir(const Cas& cas, const dataset::Dataset& ds, const std::string& extension) {
     switch (cas.sortie) {
         case Sortie::Cle: {
@@ -152,7 +153,7 @@ std::string Obtenir(const Cas& cas, const dataset::Dataset& ds, const std::strin
     throw std::logic_error("unknown output");
 }
 
-// The first line that differs, with its neighbours, reads better than two whole files.
+// The first line that differs reads better than two whole files.
 std::string Difference(const std::string& attendu, const std::string& obtenu) {
     std::istringstream a(attendu), b(obtenu);
     std::string la, lb;
