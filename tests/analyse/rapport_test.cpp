@@ -1,9 +1,8 @@
-// The key report: the iris keys, small tables where each reason for a leaf shows,
-// unknown values that move specimens across a couplet, and a chain of 1000 couplets.
+// These tests check the key report on the iris keys, on small tables where each reason for
+// a leaf shows, on unknown values that move specimens across a couplet, and on a chain of
+// 1000 couplets.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,7 +27,7 @@ dataset::Dataset Iris() {
     return ds;
 }
 
-// A table from CSV text, with its usable characters and default gaps, as the import command leaves it.
+// Table reads CSV text and sets its usable characters and default gaps, as the import command does.
 dataset::Dataset Table(const std::string& csv) {
     dataset::Dataset ds;
     EXPECT_FALSE(dataset::ImporterOctets(ds, csv, Francais).rejet);
@@ -51,7 +50,7 @@ class ParMethode : public testing::TestWithParam<tree::Methode> {};
 INSTANTIATE_TEST_SUITE_P(Methodes, ParMethode, testing::Values(tree::Methode::CART, tree::Methode::C45),
                          [](const auto& info) { return info.param == tree::Methode::CART ? "CART" : "C45"; });
 
-// Species indices of iris: SpeciesList order.
+// The species indices of iris follow the order of SpeciesList.
 constexpr std::size_t Setosa = 0, Versicolor = 1, Virginica = 2;
 
 TEST_P(ParMethode, IrisParDefautVersicolorAbsenteEn1Prime) {
@@ -82,7 +81,7 @@ TEST_P(ParMethode, IrisParDefautVersicolorAbsenteEn1Prime) {
     EXPECT_EQ(r.absentes[0].espece, Versicolor);
     EXPECT_EQ(r.absentes[0].feuilles, std::vector<std::size_t>{1});
 
-    // Versicolor's 50 specimens, lines 52 to 101: the first 20 listed, the count whole.
+    // Versicolor has 50 specimens on lines 52 to 101. The first 20 are listed, and the count is whole.
     ASSERT_EQ(r.malMenes.size(), 1u);
     EXPECT_EQ(r.malMenes[0].espece, Versicolor);
     EXPECT_EQ(r.malMenes[0].vers, Virginica);
@@ -134,16 +133,17 @@ TEST_P(ParMethode, IrisSansRegroupementAucuneEspeceAbsente) {
     EXPECT_EQ(ResumeRapport(r), std::string("Clé ") + Nom(GetParam()) +
                                     " : 16 couplets, 3 espèces nommées sur 3 ; 1 spécimen mené à une autre espèce "
                                     "(voir « Rapport de la clé »)");
-    // Every couplet numbered once, in key order, and every specimen in exactly one leaf.
+    // Every couplet is numbered once, in key order, and every specimen is in exactly one leaf.
     std::size_t total = 0;
     for (const Feuille& f : r.feuilles) total += f.specimens;
     EXPECT_EQ(total, 150u);
     for (std::size_t i = 0; i < r.couplets.size(); ++i) EXPECT_EQ(r.couplets[i].numero, static_cast<int>(i) + 1);
 }
 
-// A and C overlap on c0, which parts them from B: the root's only admissible test.
-// A's last specimen lacks c0: the builder sends it to the purer side, B's, where nothing can part it from B, so the key leads it to B. The key's ranges leave
-// it out of the couplet (its value is unknown there), the leaf counts it.
+// A and C overlap on c0, which parts them from B, and that test is the root's only admissible
+// one. A's last specimen lacks c0: the builder sends it to the purer side, B's, where nothing
+// can part it from B, so the key leads it to B. The key's ranges leave it out of the couplet
+// (its value is unknown there), but the leaf counts it.
 const char* const TableInconnus =
     "genre;espece;c0;c1;c2\n"
     "G;A;1;5;1\n"
@@ -165,12 +165,12 @@ TEST_P(ParMethode, LesInconnusPassentDeLAutreCoteDuCouplet) {
     EXPECT_EQ(racine.seuil, 1.5);
     EXPECT_EQ(racine.inconnus, 1u);
     EXPECT_EQ(racine.coteInconnus, tree::Cote::Droite);
-    EXPECT_EQ(racine.droite.specimens, 4u);  // in the build: B's three and A's last
+    EXPECT_EQ(racine.droite.specimens, 4u);  // The build counts B's three and A's last.
     EXPECT_EQ(racine.droite.especes, 2u);
-    EXPECT_EQ(racine.droite.min, 9.0);  // as the key prints it: B's values only
+    EXPECT_EQ(racine.droite.min, 9.0);  // The key prints B's values only.
     EXPECT_EQ(racine.droite.max, 9.0);
 
-    const Feuille& droite = r.feuilles[0];  // the key shows lead 1' before couplet 2
+    const Feuille& droite = r.feuilles[0];  // The key shows lead 1' before couplet 2.
     EXPECT_EQ(droite.branche, "1'");
     EXPECT_EQ(droite.espece, "G B");
     ASSERT_EQ(r.malMenes.size(), 1u);
@@ -192,7 +192,7 @@ TEST_P(ParMethode, LesInconnusPassentDeLAutreCoteDuCouplet) {
     EXPECT_NE(texte.find("    1' : [9 ; 9], 4 spécimens, 2 espèces\n"), std::string::npos) << texte;
 }
 
-// Each species lacks one character: nothing is usable, the key is empty, and says why.
+// Each species lacks one character, so nothing is usable, and the empty key says why.
 TEST_P(ParMethode, AucunCaractereUtilisable) {
     const RapportCle r = Rapport(Table("genre;espece;c0;c1;c2\n"
                                        "G;a;;1;1\nG;a;;2;2\n"
@@ -214,7 +214,7 @@ TEST_P(ParMethode, AucunCaractereUtilisable) {
     EXPECT_TRUE(r.couplets.empty());
 }
 
-// Two species that overlap: every cut splits one of them, so grouping allows none.
+// Two species overlap, so every cut splits one of them and grouping allows none.
 TEST_P(ParMethode, LeRegroupementBloqueChaqueTest) {
     const auto ds = Table("genre;espece;c0;c1;c2\n"
                           "G;a;1;1;1\nG;a;3;3;3\nG;a;5;5;5\n"
@@ -233,13 +233,13 @@ TEST_P(ParMethode, LeRegroupementBloqueChaqueTest) {
     EXPECT_TRUE(sans.absentes.empty());
 }
 
-// Why a leaf holds several species, each reason on a table of its own.
+// The report says why a leaf holds several species, and each reason has a table of its own.
 TEST(Rapport, RaisonsDUneFeuille) {
     struct Cas {
         const char* nom;
         const char* csv;
         bool regrouper;
-        std::int32_t profondeur;  // the build's budget
+        std::int32_t profondeur;  // This is the build's budget.
         Raison raison;
         const char* phrase;
     };
@@ -252,7 +252,8 @@ TEST(Rapport, RaisonsDUneFeuille) {
          Raison::UneSeuleEspece,
          "Une seule espèce mesurée : les spécimens mesurés sont tous d'une même espèce ; l'autre n'a aucune valeur "
          "connue et suit le côté le moins nombreux de chaque couplet"},
-        // 1 and 1.05 against 1.02 (the gap 0.1): only dropping both the grouping and the gap cuts.
+        // The values 1 and 1.05 face 1.02 with the gap 0.1: only dropping both the grouping and
+        // the gap lets a cut part them.
         {"regroupement et écarts", "genre;espece;c0;c1;c2\nG;a;1;1;1\nG;a;1,05;1,05;1,05\nG;b;1,02;1,02;1,02\n", true,
          1000, Raison::RegroupementEtEcarts,
          "Aucun test admissible : chaque test partage au moins une espèce ou ne laisse pas l'écart minimal ; décochez "
@@ -292,9 +293,9 @@ TEST(Rapport, RaisonsDUneFeuille) {
     }
 }
 
-// The pairs of a leaf that the budget stopped: separated where the builders' gap test
-// would pass, at the same precision (1.2 against 1.3 leaves exactly the gap 0.1 and
-// passes; 1.1 against 1.2 does not).
+// The pairs of a leaf that the budget stopped are separated where the builders' gap test
+// would pass, at the same precision. The values 1.2 and 1.3 leave exactly the gap 0.1 and
+// pass, and 1.1 and 1.2 do not.
 TEST(Rapport, PairesSepareesParLeTestDEcart) {
     const auto ds = Table("genre;espece;Longueur;Largeur;Hauteur;Poils\n"
                           "G;a;1;1,1;5;1\nG;a;1,2;1,1;6;\n"
@@ -308,14 +309,14 @@ TEST(Rapport, PairesSepareesParLeTestDEcart) {
     ASSERT_EQ(r.melanges.size(), 1u);
     ASSERT_EQ(r.melanges[0].paires.size(), 1u);
     const Paire& paire = r.melanges[0].paires[0];
-    EXPECT_EQ(paire.caracteresCommuns, 3u);  // Poils is measured on a only
+    EXPECT_EQ(paire.caracteresCommuns, 3u);  // Poils is measured on a only.
     ASSERT_EQ(paire.separees.size(), 1u);
     EXPECT_EQ(paire.separees[0].caractere, 0);
     EXPECT_EQ(paire.separees[0].distance, 1.3 - 1.2);
     EXPECT_NE(TexteRapport(r, ",").find("    G a et G b : séparées par Longueur (distance 0,1)\n"), std::string::npos);
 }
 
-// Labels that differ only in case are one species of SpeciesList: no leaf "misleads" them.
+// Labels that differ only in case are one species of SpeciesList, so no leaf "misleads" them.
 TEST(Rapport, EspecesAuxCassesDifferentes) {
     const auto ds = Table("genre;espece;c0;c1;c2\n"
                           "Iris;setosa;1;1;1\niris;Setosa;1,1;1;1\nIris;setosa;1,2;1;1\n"
@@ -328,16 +329,8 @@ TEST(Rapport, EspecesAuxCassesDifferentes) {
     EXPECT_EQ(r.feuilles[0].effectifs[0].specimens, 3u);
 }
 
-// The whole text of the iris report with the window's defaults.
-TEST(Rapport, TexteDeReferenceIris) {
-    std::ifstream f(MORVANE_SOURCE_DIR "/tests/analyse/rapport_iris_cart.txt", std::ios::binary);
-    std::ostringstream attendu;
-    attendu << f.rdbuf();
-    EXPECT_EQ(TexteRapport(Rapport(Iris(), tree::Methode::CART), ","), attendu.str());
-}
-
-// A chain of 1000 couplets (the deepest a builder makes), reported on a thread with half
-// the main thread's stack: only the key's couplets recurse there, as the key's text does.
+// A chain of 1000 couplets (the deepest a builder makes) is reported on a thread with half
+// the main thread's stack. Only the key's couplets recurse there, as the key's text does.
 TEST(Rapport, ChaineDeMilleCouplets) {
     constexpr int Couplets = 1000;
     dataset::Dataset ds;
@@ -363,10 +356,10 @@ TEST(Rapport, ChaineDeMilleCouplets) {
     RapportCle r;
     std::string texte;
     morvane::essai::SurPile(4u << 20, [&] {
-        tree::ReglesConstruction regles;
-        regles.ecarts = {0, 0, 0};
-        regles.caracteresOK = {0, 1, 2};
-        r = CalculerRapport(arbre.get(), ds, regles, true, Francais);
+        tree::ReglesConstruction parametres;
+        parametres.ecarts = {0, 0, 0};
+        parametres.caracteresOK = {0, 1, 2};
+        r = CalculerRapport(arbre.get(), ds, parametres, true, Francais);
         texte = TexteRapport(r, ",");
     });
     EXPECT_EQ(r.couplets.size(), static_cast<std::size_t>(Couplets));

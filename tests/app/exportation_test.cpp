@@ -1,11 +1,10 @@
-// Exporting the kept key: formats and paths, contents from the key's own options, the
-// files written, and the golden exports of iris.
+// These tests export the kept key: they check the formats and paths, the contents drawn
+// from the key's own options, and the files written. The golden driver compares whole exports.
 #include "app/exportation.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "app/commande_import.h"
 #include "app/generation.h"
@@ -81,7 +80,7 @@ TEST(ContenuExport, OptionsDeLaGenerationDansLEnTete) {
 TEST(ContenuExport, EcartsDeLaGenerationPasCeuxDuJour) {
     dataset::Dataset ds = Importer(Iris);
     const auto cle = Cle(ds, tree::Methode::CART, Format::Botanique, true, true);
-    ds.minecarts[0] = 42;  // edited in the thresholds dialog after the generation
+    ds.minecarts[0] = 42;  // The thresholds dialog edits it after the generation.
     const std::string html = ContenuExport(*cle, FormatExport::Html, ProvenanceIris, ",");
     EXPECT_NE(html.find("<td class=\"nombre\">0,387</td>"), std::string::npos);
     EXPECT_EQ(html.find("<td class=\"nombre\">42</td>"), std::string::npos);
@@ -93,7 +92,7 @@ TEST(ContenuExport, TexteIdentiqueALaCleAffichee) {
         const auto cle = Cle(ds, tree::Methode::CART, format, false, true);
         EXPECT_EQ(ContenuExport(*cle, FormatExport::Texte, ProvenanceIris, ","), TexteCle(*cle, format, ","));
     }
-    // No format chosen at the generation: nothing was shown; the text export is the key.
+    // When no format was chosen at the generation, nothing was shown, and the text export is the key.
     const auto sansFormat = Cle(ds, tree::Methode::CART, std::nullopt, false, true);
     EXPECT_EQ(ContenuExport(*sansFormat, FormatExport::Texte, ProvenanceIris, ","),
               TexteCle(*sansFormat, Format::Botanique, ","));
@@ -116,7 +115,8 @@ TEST(EnregistrerExport, TexteEnWindows1252LesAutresEnUtf8) {
 }
 
 TEST(EnregistrerExport, CaracteresHorsWindows1252ComptesDansLeTexteSeul) {
-    // Two species written in Hebrew: "?" in the text file, whole in the UTF-8 formats.
+    // Two species are written in Hebrew. The text file shows "?" for them, and the UTF-8
+    // formats keep them whole.
     const essai::DossierTemporaire dossier;
     std::string csv = "genre;espece;a;b;c\n";
     for (int i = 0; i < 12; ++i)
@@ -152,48 +152,6 @@ TEST(NomExportPropose, DuNomDeLaTable) {
     EXPECT_EQ(NomExportPropose("roses"), "roses.html");
     EXPECT_EQ(NomExportPropose(""), "cle.html");
 }
-
-// The golden exports: every format of one kept key, compared in full. With
-// MORVANE_REECRIRE_GOLDEN=1 in the environment the stored files are rewritten instead
-// (then read the diff before committing it).
-struct CasGolden {
-    const char* dossier;
-    tree::Methode methode;
-    Format format;
-    bool regrouper, equivalents;
-};
-
-class GoldenExport : public testing::TestWithParam<CasGolden> {};
-
-TEST_P(GoldenExport, IdentiqueAuResultatEnregistre) {
-    const CasGolden& c = GetParam();
-    const dataset::Dataset ds = Importer(Iris);
-    const auto cle = Cle(ds, c.methode, c.format, c.regrouper, c.equivalents);
-    const fs::path dossier = fs::path(MORVANE_SOURCE_DIR "/tests/golden") / c.dossier;
-    const bool reecrire = std::getenv("MORVANE_REECRIRE_GOLDEN") != nullptr;
-    const struct {
-        FormatExport format;
-        const char* fichier;
-    } sorties[] = {{FormatExport::Html, "expected.html"},
-                   {FormatExport::Svg, "expected.svg"},
-                   {FormatExport::Dot, "expected.dot"},
-                   {FormatExport::Texte, "expected.txt"}};
-    for (const auto& s : sorties) {
-        SCOPED_TRACE(s.fichier);
-        std::string obtenu = ContenuExport(*cle, s.format, ProvenanceIris, ",");
-        if (s.format == FormatExport::Texte) obtenu = text::EncoderCodePage(obtenu);
-        if (reecrire) std::ofstream(dossier / s.fichier, std::ios::binary) << obtenu;
-        const std::string attendu = essai::LireFichier(dossier / s.fichier);
-        ASSERT_FALSE(attendu.empty());
-        EXPECT_TRUE(obtenu == attendu) << "diff " << (dossier / s.fichier).string()
-                                       << " against the export (MORVANE_REECRIRE_GOLDEN=1 rewrites it)";
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Iris, GoldenExport,
-                         testing::Values(CasGolden{"export_iris_cart_cle", tree::Methode::CART, Format::Botanique, false, true},
-                                         CasGolden{"export_iris_c45_arbre", tree::Methode::C45, Format::Arbre, false, true}),
-                         [](const auto& info) { return std::string(info.param.dossier); });
 
 }  // namespace
 }  // namespace morvane::app

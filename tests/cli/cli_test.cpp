@@ -1,4 +1,4 @@
-// morvane-cli as a user runs it: output, messages and exit status.
+// These tests run morvane-cli as a user does and check its output, messages and exit status.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 
 const std::string iris = "'" MORVANE_SOURCE_DIR "/examples/iris.csv'";
 
-// A specimen file of its own, as a quoted argument.
+// Fichier writes a specimen file of its own and gives it as a quoted argument.
 class Fichier {
 public:
     explicit Fichier(const std::string& contenu) : m_chemin(m_dossier.Ecrire("table.csv", contenu)) {}
@@ -60,8 +60,8 @@ TEST(Cli, EcartsUtilisablesIntervalle) {
     EXPECT_EQ(inconnu.err, "Caractère inconnu : X.\n");
 }
 
-// As in the window: the import read the table, then the usable characters failed on
-// a short line; the ranges are there, and the interval shows them after the message.
+// As in the window, the import read the table and then the usable characters failed on
+// a short line. The ranges are there, and the interval shows them after the message.
 TEST(Cli, IntervalleApresEchecDesCaracteresUtilisables) {
     Fichier f("genre;espece;a;b;c\nA;b;1;2;3\nA;c;1\nA;b;4;;\n");
     const Sortie s = executer("interval " + f.arg() + " --character a --species 'a b'");
@@ -156,7 +156,7 @@ TEST(Cli, SpecimenTropCourtPourLeTest) {
     Fichier f(table);
     const Sortie c45 = executer("tree " + f.arg() + " --method c45");
     EXPECT_EQ(c45.code, 1);
-    EXPECT_EQ(c45.err, "Argument hors limites.\n");  // as the window's error report shows it
+    EXPECT_EQ(c45.err, "Argument hors limites.\n");  // The window's error report shows it so.
     EXPECT_TRUE(c45.out.empty());
     EXPECT_EQ(executer("key " + f.arg() + " --method c45").code, 1);
     EXPECT_EQ(executer("tree " + f.arg() + " --method cart").code, 0);
@@ -192,8 +192,8 @@ TEST(Cli, CleEnregistreeEnWindows1252) {
     EXPECT_NE(affiche.find("\r\n"), std::string::npos);
 }
 
-// The exports of the iris key, as the golden files of the app layer hold them; in UTF-8
-// on standard output and in a file, whatever --encoding says.
+// The exports of the iris key match the golden cases' files. They are in UTF-8 on standard
+// output and in a file, whatever --encoding says.
 TEST(Cli, ExportsDeLaCleIris) {
     const std::string golden = MORVANE_SOURCE_DIR "/tests/golden/";
     const struct {
@@ -225,7 +225,7 @@ TEST(Cli, ExportsDeLaCleIris) {
 TEST(Cli, AideDeChaqueCommande) {
     const struct {
         const char* commande;
-        std::vector<const char*> options;  // each appears in the verb's help
+        std::vector<const char*> options;  // Each appears in the verb's help.
     } cas[] = {
         {"summary", {"FICHIER", "--decimal-separator"}},
         {"gaps", {"FICHIER", "--decimal-separator"}},
@@ -313,9 +313,9 @@ TEST(Cli, MemeCleQuelQueSoitLeNombreDeFils) {
     }
 }
 
-// More threads than cores, on a table large enough for the build and the key to share
-// their work: the key is the same, and nothing is printed but the key (oneTBB would warn, in
-// English, that it runs fewer threads than asked).
+// The run asks for more threads than cores, on a table large enough for the build and the
+// key to share their work. The key is the same, and nothing but the key is printed (oneTBB
+// would warn, in English, that it runs fewer threads than asked).
 TEST(Cli, PlusDeFilsQueDeCoeurs) {
     essai::ParametresTable p;
     p.specimens = 6000;
@@ -351,14 +351,14 @@ TEST(Cli, ErreurDEcritureSurLaSortieStandard) {
         EXPECT_EQ(s.code, 1) << commande;
         EXPECT_EQ(s.err, "Erreur d'écriture sur la sortie standard : Espace insuffisant sur le disque.\n") << commande;
     }
-    // Nothing to write, nothing to report.
+    // When nothing is written, nothing is reported.
     const essai::DossierTemporaire dossier;
     const Sortie s = executer("key " + iris + " --output '" + (dossier / "cle.txt").string() + "'", sortieVers("/dev/full"));
     EXPECT_EQ(s.code, 0);
     EXPECT_TRUE(s.err.empty()) << s.err;
 }
 
-// The report of the iris key with the window's defaults, field by field.
+// The report of the iris key with the window's defaults is checked field by field.
 TEST(Cli, RapportIrisEnJson) {
     const Sortie s = executer("report " + iris + " --json");
     ASSERT_EQ(s.code, 0) << s.err;
@@ -382,7 +382,7 @@ TEST(Cli, RapportIrisEnJson) {
     EXPECT_EQ(c["seuil"], 1.9);
     EXPECT_EQ(c["gauche"], nlohmann::json::parse(R"({"min": 1.0, "max": 1.9, "specimens": 50, "especes": 1})"));
     EXPECT_EQ(c["droite"], nlohmann::json::parse(R"({"min": 3.0, "max": 6.9, "specimens": 100, "especes": 2})"));
-    EXPECT_EQ(c["marge"], 1.1);  // 3 - 1.9 as the text shows it
+    EXPECT_EQ(c["marge"], 1.1);  // The margin is 3 - 1.9, as the text shows it.
     EXPECT_EQ(c["ecart_minimal"], 0.29);
     EXPECT_EQ(c["inconnus"]["nombre"], 0);
     EXPECT_EQ(c["sans_valeur"]["nombre"], 0);
@@ -459,7 +459,7 @@ TEST(Cli, RapportCodesDeSortie) {
     EXPECT_EQ(executer("report " + iris + " --gaps '0;0'").code, 1);
 }
 
-// One specimen of each case that identification reports.
+// The file holds one specimen of each case that identification reports.
 const std::string IrisAIdentifier = "'" MORVANE_SOURCE_DIR "/examples/iris_a_identifier.csv'";
 
 TEST(Cli, IdentifierUnAutreTableau) {
@@ -572,8 +572,8 @@ TEST(Cli, ValidationCroisee) {
     EXPECT_DOUBLE_EQ(j["exactitude"].get<double>(), j["corrects"].get<double>() / 150);
     EXPECT_EQ(j["par_espece"].size(), 3u);
     EXPECT_EQ(j["par_espece"]["Iris versicolor"], (nlohmann::json{{"corrects", 0}, {"arretes", 0}, {"faux", 50}}));
-    // Species kept together: Iris versicolor has no leaf, so every one is named otherwise,
-    // the most frequent confusion first.
+    // With the species kept together, Iris versicolor has no leaf, so every one is named
+    // otherwise, the most frequent confusion first.
     EXPECT_EQ(j["confusions"][0], nlohmann::json::parse(R"({"espece": "Iris versicolor", "vers": "Iris virginica", "nombre": 50})"));
     EXPECT_EQ(executer("validate " + iris + " --json --folds 5 --seed 7").out,
               executer("validate " + iris + " --json --seed 7 --folds 5").out);
@@ -599,7 +599,8 @@ TEST(Cli, ValidationAvecEcartsDonnes) {
     std::string table = "genre;espece;a;b;c\n";
     for (int i = 0; i < 20; ++i) table += i % 2 ? "A;a;1;2;3\n" : "B;b;1,05;6;7\n";
     Fichier f(table);
-    // A gap of 100 on every character forbids every test: one leaf, half the specimens wrong.
+    // A gap of 100 on every character forbids every test: the key is one leaf, and half the
+    // specimens are wrong.
     const nlohmann::json bloque = nlohmann::json::parse(executer("validate " + f.arg() + " --gaps '100;100;100' --json").out);
     EXPECT_EQ(bloque["faux"], 10);
     const nlohmann::json libre = nlohmann::json::parse(executer("validate " + f.arg() + " --json").out);
@@ -610,8 +611,8 @@ TEST(Cli, ValidationAvecEcartsDonnes) {
     EXPECT_EQ(executer("validate " + petit.arg()).code, 3);
 }
 
-// "-" reads standard input, a pipe too; /dev/stdin is a path like any other, read only
-// when it is a regular file (a redirection), refused when it is a pipe.
+// "-" reads standard input, a pipe too. /dev/stdin is a path like any other: it is read
+// only when it is a regular file (a redirection), and it is refused when it is a pipe.
 TEST(Cli, EntreeStandard) {
     const std::string attendu = executer("summary " + iris).out;
     ASSERT_FALSE(attendu.empty());
@@ -674,7 +675,7 @@ TEST(Cli, SeparateurDecimalRefuseOuSignale) {
     const Sortie point = executer("summary " + iris + " --decimal-separator .");
     EXPECT_EQ(point.code, 0);
     EXPECT_EQ(point.err, avertissement);
-    // The separator of the locale: under C, a point; under Arabic, U+066B.
+    // The locale gives the separator: a point under C, U+066B under Arabic.
     EXPECT_EQ(executer("summary " + iris, sousLaLocale("C")).err, avertissement);
     EXPECT_NE(executer("summary " + iris, sousLaLocale("ar_EG.UTF-8")).err.find("« \xD9\xAB »"), std::string::npos);
     EXPECT_TRUE(executer("summary " + iris).err.empty()) << "no word when the values read";

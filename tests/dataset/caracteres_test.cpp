@@ -1,4 +1,4 @@
-// CaracteresUtilisables and CalculerMinEcarts.
+// These tests check CaracteresUtilisables and CalculerMinEcarts.
 #include "dataset/table_specimens.h"
 #include "dataset/caracteres.h"
 
@@ -11,35 +11,30 @@
 #include <random>
 
 #include "commun/erreurs.h"
+#include "support/table_litterale.h"
 
 namespace morvane::dataset {
 namespace {
 
 using dataset::TableSpecimens;
-
-TableSpecimens table(std::initializer_list<std::pair<const char*, std::vector<double>>> lignes) {
-    TableSpecimens t;
-    std::int32_t id = 2;
-    for (const auto& [espece, valeurs] : lignes) t.Ajouter(espece, valeurs, id++);
-    return t;
-}
+using essai::Table;
 
 TEST(CaracteresUtilisables, Cas) {
     const auto sansNoms = SIZE_MAX;
-    EXPECT_EQ(CaracteresUtilisables(Liste(table({{"A", {1, -1, 3}}})), sansNoms), (std::vector<std::int32_t>{0, 2}));
-    EXPECT_EQ(CaracteresUtilisables(Liste(table({{"A", {1, 2, 3}}, {"B", {1, -1, 3}}, {"A", {-1, 2, -1}}})), sansNoms),
+    EXPECT_EQ(CaracteresUtilisables(Liste(Table({{"A", {1, -1, 3}}})), sansNoms), (std::vector<std::int32_t>{0, 2}));
+    EXPECT_EQ(CaracteresUtilisables(Liste(Table({{"A", {1, 2, 3}}, {"B", {1, -1, 3}}, {"A", {-1, 2, -1}}})), sansNoms),
               (std::vector<std::int32_t>{0, 2}));
     // Letter case makes two species here.
-    EXPECT_EQ(CaracteresUtilisables(Liste(table({{"A b", {1, 2}}, {"a B", {-1, 2}}})), sansNoms),
+    EXPECT_EQ(CaracteresUtilisables(Liste(Table({{"A b", {1, 2}}, {"a B", {-1, 2}}})), sansNoms),
               (std::vector<std::int32_t>{1}));
-    EXPECT_TRUE(CaracteresUtilisables(Liste(table({{"A", {}}, {"B", {1, 2}}})), sansNoms).empty());
+    EXPECT_TRUE(CaracteresUtilisables(Liste(Table({{"A", {}}, {"B", {1, 2}}})), sansNoms).empty());
     // Values past the last name are never usable.
-    EXPECT_EQ(CaracteresUtilisables(Liste(table({{"A", {1, 2, 3, 4}}})), 3), (std::vector<std::int32_t>{0, 1, 2}));
+    EXPECT_EQ(CaracteresUtilisables(Liste(Table({{"A", {1, 2, 3, 4}}})), 3), (std::vector<std::int32_t>{0, 1, 2}));
 }
 
 TEST(CaracteresUtilisables, Erreurs) {
     EXPECT_THROW(CaracteresUtilisables({}, 3), ErreurHorsLimites);
-    EXPECT_THROW(CaracteresUtilisables(Liste(table({{"A", {1, 2}}, {"B", {1}}})), 3), ErreurHorsLimites);
+    EXPECT_THROW(CaracteresUtilisables(Liste(Table({{"A", {1, 2}}, {"B", {1}}})), 3), ErreurHorsLimites);
 }
 
 TEST(CalculerMinEcarts, TableDesEcarts) {
@@ -67,7 +62,7 @@ TEST(CalculerMinEcarts, TableDesEcarts) {
     }
 }
 
-// The thousandths of a gap leave the double range from a median near 2.7E306; the
+// The thousandths of a gap leave the double range from a median near 2.7E306, but the
 // gap itself (about median / 15) never does.
 TEST(CalculerMinEcarts, GrandesMedianesDonnentDesEcartsFinis) {
     const double max = std::numeric_limits<double>::max();
@@ -92,7 +87,7 @@ TEST(CalculerMinEcarts, GrandesMedianesDonnentDesEcartsFinis) {
     }
 }
 
-// The gap from the plainly sorted values, in the same extended precision.
+// ecartParTri computes the gap from the plainly sorted values, in the same extended precision.
 double ecartParTri(std::vector<double> v) {
     std::erase(v, -1.0);
     if (v.empty()) return 0.1;
@@ -104,22 +99,22 @@ double ecartParTri(std::vector<double> v) {
     return static_cast<double>(std::nearbyint(g * 1000.0L)) / 1000.0;
 }
 
-// Long columns take another way to their median than short ones: both agree with sorting,
-// whatever the spread, the ties and the share of unknown values.
+// Long columns take another way to their median than short ones. Both ways agree with
+// sorting, whatever the spread, the ties and the share of unknown values are.
 TEST(CalculerMinEcarts, LonguesColonnesCommeLeTri) {
     std::mt19937 gen(7);
     std::uniform_real_distribution<double> u(0.0, 1.0);
     const std::function<double()> tirages[] = {
-        [&] { return std::round(u(gen) * 3000) / 10; },                 // one decimal, many ties
-        [&] { return 5.0; },                                           // one value
-        [&] { return u(gen) < 0.5 ? 5.0 : 6.0; },                      // two values
-        [&] { return std::pow(10.0, -300 + 600 * u(gen)); },           // every magnitude
-        [&] { return u(gen) < 0.5 ? -0.0 : (u(gen) - 0.5) * 4; },      // signs and both zeros
-        [&] { return u(gen) < 0.9 ? -1.0 : 40 + u(gen); },             // mostly unknown
-        [&] { return -1.0; },                                          // all unknown
-        [&] { return u(gen) < 0.5 ? 1e9 + std::round(u(gen) * 10) : 1e-9 * u(gen); },  // two far clusters
-        [&] { return std::round(u(gen) * 1e6) / 1e3 + 100; },         // three decimals
-        // Rows taken one in a few (whatever the step) see other values than the rest.
+        [&] { return std::round(u(gen) * 3000) / 10; },                 // One decimal gives many ties.
+        [&] { return 5.0; },                                           // Every value is the same.
+        [&] { return u(gen) < 0.5 ? 5.0 : 6.0; },                      // Two values alternate at random.
+        [&] { return std::pow(10.0, -300 + 600 * u(gen)); },           // Every magnitude occurs.
+        [&] { return u(gen) < 0.5 ? -0.0 : (u(gen) - 0.5) * 4; },      // Both signs and both zeros occur.
+        [&] { return u(gen) < 0.9 ? -1.0 : 40 + u(gen); },             // Most values are unknown.
+        [&] { return -1.0; },                                          // Every value is unknown.
+        [&] { return u(gen) < 0.5 ? 1e9 + std::round(u(gen) * 10) : 1e-9 * u(gen); },  // Two clusters lie far apart.
+        [&] { return std::round(u(gen) * 1e6) / 1e3 + 100; },         // Three decimals are written.
+        // Rows taken one in a few (whatever the step) see other values than the rest do.
         [&, i = 0]() mutable { return i++ % 61 == 0 ? 50.0 : u(gen) * 100; },
         [&, i = 0]() mutable { return i++ % 61 == 0 ? -1.0 : u(gen) * 100; },
         [&, i = 0]() mutable { return i++ % 2 == 0 ? 50.0 : u(gen) * 100; },
@@ -145,9 +140,9 @@ TEST(CalculerMinEcarts, ListeVideEtSpecimenCourt) {
     std::vector<double> ecarts{1, 2};
     CalculerMinEcarts({}, ecarts);
     EXPECT_TRUE(ecarts.empty());
-    const auto t = table({{"A", {30, 30}}, {"B", {30}}});
+    const auto t = Table({{"A", {30, 30}}, {"B", {30}}});
     EXPECT_THROW(CalculerMinEcarts(Liste(t), ecarts), ErreurHorsLimites);
-    EXPECT_EQ(ecarts, (std::vector<double>{2}));  // the gaps before the failing character
+    EXPECT_EQ(ecarts, (std::vector<double>{2}));  // The gaps before the failing character are kept.
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
-// The sweep's cheap bounds of a cut's score: the score summed in any order of the species,
-// the order the walk of a map may give, lies between them, ties of exact arithmetic included.
+// The sweep bounds a cut's score cheaply. The score summed in any order of the species, as
+// the walk of a map may give it, lies between the two bounds, ties of exact arithmetic included.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <limits>
 #include <cstdint>
+#include <iomanip>
+#include <limits>
 #include <random>
+#include <string>
+#include <type_traits>
 #include <vector>
 
 #include "tree/detail/criteres.h"
@@ -13,7 +16,7 @@
 namespace morvane::tree::detail {
 namespace {
 
-// Counts of the node's species on each side: Gauche's, then Droite's.
+// Cote2 holds the counts of the node's species on each side, Gauche's then Droite's.
 struct Cote2 {
     std::vector<std::int32_t> g, d;
 };
@@ -26,7 +29,7 @@ Cote2 Tirer(std::mt19937& gen, int especes, int maxCompte, bool egaux) {
     for (int s = 0; s < especes; ++s) {
         const int n = egaux ? commun : compte(gen);
         int g = 0;
-        for (int i = 0; i < n; ++i) g += cote(gen) == 0;  // a third on Gauche, some species split
+        for (int i = 0; i < n; ++i) g += cote(gen) == 0;  // A third goes to Gauche, so some species split.
         c.g.push_back(g);
         c.d.push_back(n - g);
     }
@@ -39,7 +42,7 @@ std::size_t Somme(const std::vector<std::int32_t>& v) {
     return s;
 }
 
-// Each side's species with a count, in a random order.
+// Melanges gives the side's species that have a count, in a random order.
 std::vector<std::int32_t> Melanges(std::mt19937& gen, const std::vector<std::int32_t>& v) {
     std::vector<std::int32_t> r;
     for (const std::int32_t x : v)
@@ -48,7 +51,7 @@ std::vector<std::int32_t> Melanges(std::mt19937& gen, const std::vector<std::int
     return r;
 }
 
-// Moves the counts c.g from Droite to Gauche, species by species, as a sweep would.
+// Placer moves the counts c.g from Droite to Gauche, species by species, as a sweep does.
 template <class Critere, class Noeud>
 void Placer(Critere& critere, const Noeud& noeud, const Cote2& c) {
     std::vector<std::int32_t> tous;
@@ -65,74 +68,102 @@ const struct {
     {2, 3, false}, {5, 1, true}, {40, 2, true}, {40, 10, false}, {300, 3, true}, {300, 4, false}, {2000, 2, true},
 };
 
-TEST(Encadrement, GiniEntreSesBornes) {
-    std::mt19937 gen(7);
-    for (const auto& k : cas)
-        for (int essai = 0; essai < 200; ++essai) {
-            const Cote2 c = Tirer(gen, k.especes, k.maxCompte, k.egaux);
-            const std::size_t g = Somme(c.g), d = Somme(c.d);
-            if (g == 0 || d == 0) continue;
-            CritereGini critere(CritereGini::Tables(g + d, g + d));
-            const CritereGini::Noeud noeud(0, g + d);
-            Placer(critere, noeud, c);
-            const double optimiste = critere.Borne(g, d, Sens::Optimiste);
-            const double pessimiste = critere.Borne(g, d, Sens::Pessimiste);
-            for (int ordre = 0; ordre < 4; ++ordre) {
-                const double score = critere.Score(GiniDesComptes(Melanges(gen, c.g), static_cast<double>(g)),
-                                                   GiniDesComptes(Melanges(gen, c.d), static_cast<double>(d)), g, d);
-                ASSERT_LE(optimiste, score) << k.especes << " espèces, essai " << essai;
-                ASSERT_LE(score, pessimiste) << k.especes << " espèces, essai " << essai;
-            }
-            // The test without division passes a cut over only where the bound reaches the
-            // aim, and does so once the aim is clearly below it.
-            const std::size_t especes = c.g.size();
-            for (const double ecart : {-1e-3, -1e-7, -1e-12, 0.0, 1e-12, 1e-7, 1e-3}) {
-                const double visee = optimiste + ecart;
-                critere.Viser(visee, std::numeric_limits<double>::max(), especes);
-                EXPECT_TRUE(!critere.SansEspoir(g, d) || optimiste >= visee) << k.especes << " espèces, écart " << ecart;
-                critere.Viser(std::numeric_limits<double>::max(), visee, especes);
-                EXPECT_TRUE(!critere.SansEspoir(g, d) || optimiste >= visee) << k.especes << " espèces, écart " << ecart;
-                EXPECT_TRUE(ecart > -1e-7 || critere.SansEspoir(g, d)) << k.especes << " espèces, écart " << ecart;
-            }
-            critere.Viser(std::numeric_limits<double>::max(), std::numeric_limits<double>::max(), especes);
-            EXPECT_FALSE(critere.SansEspoir(g, d));
-        }
+// Each criterion brings its seed, the impurity that its score sums in the given order, and
+// the order of its scores.
+template <class Critere>
+struct Essai;
+
+template <>
+struct Essai<CritereGini> {
+    static constexpr std::uint32_t Graine = 7;
+    static double Impurete(const std::vector<std::int32_t>& comptes, double n) { return GiniDesComptes(comptes, n); }
+    // The lowest Gini wins.
+    static bool AuMoinsAussiBon(double a, double b) { return a <= b; }
+};
+
+template <>
+struct Essai<CritereRatioDeGain> {
+    static constexpr std::uint32_t Graine = 11;
+    static double Impurete(const std::vector<std::int32_t>& comptes, double n) { return EntropieDesComptes(comptes, n); }
+    // The highest gain ratio wins.
+    static bool AuMoinsAussiBon(double a, double b) { return a >= b; }
+};
+
+// The check fails on a NaN too, since no comparison holds with it.
+template <class Critere>
+testing::AssertionResult Encadre(double optimiste, double score, double pessimiste) {
+    if (Essai<Critere>::AuMoinsAussiBon(optimiste, score) && Essai<Critere>::AuMoinsAussiBon(score, pessimiste))
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << std::setprecision(17) << "optimiste " << optimiste << ", score " << score
+                                       << ", pessimiste " << pessimiste;
 }
 
-TEST(Encadrement, RatioDeGainEntreSesBornes) {
-    std::mt19937 gen(11);
+template <class Critere>
+class Encadrement : public testing::Test {};
+
+struct NomDuCritere {
+    template <class Critere>
+    static std::string GetName(int) {
+        return std::is_same_v<Critere, CritereGini> ? "Gini" : "RatioDeGain";
+    }
+};
+
+using Criteres = testing::Types<CritereGini, CritereRatioDeGain>;
+TYPED_TEST_SUITE(Encadrement, Criteres, NomDuCritere);
+
+TYPED_TEST(Encadrement, ScoreEntreSesBornes) {
+    using Critere = TypeParam;
+    std::mt19937 gen(Essai<Critere>::Graine);
     for (const auto& k : cas)
         for (int essai = 0; essai < 200; ++essai) {
             const Cote2 c = Tirer(gen, k.especes, k.maxCompte, k.egaux);
             const std::size_t g = Somme(c.g), d = Somme(c.d);
             if (g == 0 || d == 0) continue;
-            // The node also holds specimens lacking the character: in |S| and its entropy only.
+            // The node also holds specimens that lack the character. Only the gain ratio reads
+            // them, in |S| and in the node's entropy.
             const std::size_t sansValeur = static_cast<std::size_t>(essai % 3);
             std::vector<std::int32_t> noeudComptes;
             for (std::size_t l = 0; l < c.g.size(); ++l) noeudComptes.push_back(c.g[l] + c.d[l]);
             noeudComptes[0] += static_cast<std::int32_t>(sansValeur);
             const std::size_t nS = g + d + sansValeur;
-            // Counts up to the largest species' only, as a build sizes them.
-            const CritereRatioDeGain::Tables tables(
+            // The tables count up to the largest species' count only, as a build sizes them.
+            const typename Critere::Tables tables(
                 nS, static_cast<std::size_t>(*std::max_element(noeudComptes.begin(), noeudComptes.end())));
-            CritereRatioDeGain critere(tables);
-            const CritereRatioDeGain::Noeud noeud(EntropieDesComptes(noeudComptes, static_cast<double>(nS)), nS);
+            Critere critere(tables);
+            const typename Critere::Noeud noeud(EntropieDesComptes(noeudComptes, static_cast<double>(nS)), nS);
             Placer(critere, noeud, c);
             const double optimiste = critere.Borne(g, d, Sens::Optimiste);
             const double pessimiste = critere.Borne(g, d, Sens::Pessimiste);
             for (int ordre = 0; ordre < 4; ++ordre) {
-                const double score =
-                    critere.Score(EntropieDesComptes(Melanges(gen, c.g), static_cast<double>(g)),
-                                  EntropieDesComptes(Melanges(gen, c.d), static_cast<double>(d)), g, d);
-                ASSERT_GE(optimiste, score) << k.especes << " espèces, essai " << essai;
-                ASSERT_GE(score, pessimiste) << k.especes << " espèces, essai " << essai;
+                const double impureteG = Essai<Critere>::Impurete(Melanges(gen, c.g), static_cast<double>(g));
+                const double impureteD = Essai<Critere>::Impurete(Melanges(gen, c.d), static_cast<double>(d));
+                ASSERT_TRUE(Encadre<Critere>(optimiste, critere.Score(impureteG, impureteD, g, d), pessimiste))
+                    << k.especes << " espèces, essai " << essai;
+            }
+            // The test without division passes a cut over only where the bound reaches the
+            // aim, and it does so once the aim is clearly below the bound. Only CART has
+            // that test: the gain ratio's bound comes after the gap test instead.
+            if constexpr (std::is_same_v<Critere, CritereGini>) {
+                const std::size_t especes = c.g.size();
+                for (const double ecart : {-1e-3, -1e-7, -1e-12, 0.0, 1e-12, 1e-7, 1e-3}) {
+                    const double visee = optimiste + ecart;
+                    critere.Viser(visee, std::numeric_limits<double>::max(), especes);
+                    EXPECT_TRUE(!critere.SansEspoir(g, d) || optimiste >= visee)
+                        << k.especes << " espèces, écart " << ecart;
+                    critere.Viser(std::numeric_limits<double>::max(), visee, especes);
+                    EXPECT_TRUE(!critere.SansEspoir(g, d) || optimiste >= visee)
+                        << k.especes << " espèces, écart " << ecart;
+                    EXPECT_TRUE(ecart > -1e-7 || critere.SansEspoir(g, d)) << k.especes << " espèces, écart " << ecart;
+                }
+                critere.Viser(std::numeric_limits<double>::max(), std::numeric_limits<double>::max(), especes);
+                EXPECT_FALSE(critere.SansEspoir(g, d));
             }
         }
 }
 
-// A CART node is told pure by its species alone below 2^26 specimens: its Gini is 0 exactly
-// for one species, and above 0 for two or more, however lopsided, the largest sum of squared
-// shares being that of one specimen apart.
+// A CART node below 2^26 specimens is told pure by its species alone. Its Gini is 0 exactly
+// for one species, and it is above 0 for two or more, however lopsided they are, since one
+// specimen apart gives the largest sum of squared shares.
 TEST(Encadrement, GiniNulSeulementPourUneEspece) {
     constexpr std::int32_t n = (std::int32_t{1} << 26) - 1;
     ASSERT_TRUE(CritereGini::PurParSesEspeces(static_cast<std::size_t>(n)));

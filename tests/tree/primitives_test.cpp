@@ -1,4 +1,4 @@
-// Tree nodes, the species-count map and the split primitives.
+// These tests check the tree nodes, the species-count map and the split primitives.
 #include "dataset/table_specimens.h"
 #include "tree/primitives.h"
 
@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "commun/erreurs.h"
+#include "support/table_litterale.h"
 #include "tree/dictionnaire_especes.h"
 #include "tree/lookup3.h"
 #include "tree/noeud.h"
@@ -15,14 +16,7 @@ namespace morvane::tree {
 namespace {
 
 using dataset::TSpecimen;
-using dataset::TableSpecimens;
-
-TableSpecimens table(std::initializer_list<std::pair<const char*, std::vector<double>>> lignes) {
-    TableSpecimens t;
-    std::int32_t id = 2;
-    for (const auto& [espece, valeurs] : lignes) t.Ajouter(espece, valeurs, id++);
-    return t;
-}
+using essai::Table;
 
 std::vector<std::int32_t> ids(const ListeSpecimens& l) {
     std::vector<std::int32_t> r;
@@ -46,8 +40,8 @@ TEST(HashEspece, UnitesUtf16PetitBoutisteSur31BitsPlusUn) {
     EXPECT_EQ(HashEspece("\xC3\xA9"), ((hashlittle(e, 2, 0) & 0x7FFFFFFFU) + 1) & 0x7FFFFFFFU);
 }
 
-// ASCII labels up to 64 bytes take a shortcut past the UTF-16 conversion: the same hash on
-// both sides of each limit.
+// ASCII labels up to 64 bytes take a shortcut past the UTF-16 conversion. The hash is the
+// same on both sides of each limit.
 TEST(HashEspece, MemeHachageAvecOuSansRaccourci) {
     const struct {
         std::string utf8;
@@ -58,7 +52,7 @@ TEST(HashEspece, MemeHachageAvecOuSansRaccourci) {
         {"\x7F", u"\x7F"},
         {"Rosa \xC3\xA9glantier", u"Rosa \u00E9glantier"},
         {std::string(63, 'a') + "\xC3\xA9", std::u16string(63, u'a') + u"\u00E9"},
-        {"\xF0\x9F\x8C\xB9", u"\U0001F339"},  // a surrogate pair
+        {"\xF0\x9F\x8C\xB9", u"\U0001F339"},  // The rose takes a surrogate pair.
     };
     for (const auto& c : cas) {
         const std::uint32_t h = hashlittle(c.unites.data(), 2 * c.unites.size(), 0);
@@ -76,10 +70,10 @@ std::vector<std::string> ordreDeParcours(const std::vector<std::string>& cles) {
 }
 
 TEST(DictionnaireEspeces, ParcoursSelonLesCasesEtCroissance) {
-    // Home slots (hash & 3, hash & 7): Rosa canina 0/0, Iris virginica 0/0,
-    // Rosa alba 0/4, A 2/2, D 3/3, Iris versicolor 2/2.
+    // The home slots (hash & 3, hash & 7) are Rosa canina 0/0, Iris virginica 0/0,
+    // Rosa alba 0/4, A 2/2, D 3/3 and Iris versicolor 2/2.
     EXPECT_EQ(ordreDeParcours({"D", "Iris versicolor"}), (std::vector<std::string>{"Iris versicolor", "D"}));
-    // The fourth key grows the table to 8 slots; the three first are re-inserted in
+    // The fourth key grows the table to 8 slots. The three first keys are re-inserted in
     // their old slot order, so Rosa alba moves to slot 4 and A takes slot 2.
     EXPECT_EQ(ordreDeParcours({"Rosa canina", "Iris virginica", "Rosa alba", "A"}),
               (std::vector<std::string>{"Rosa canina", "Iris virginica", "A", "Rosa alba"}));
@@ -118,14 +112,14 @@ TEST(HasCaractereConnu, Cas) {
 }
 
 TEST(SplitSpecimens, TroisVoiesEtAjout) {
-    const auto t = table({{"A", {1}}, {"A", {-1}}, {"B", {2}}, {"B", {3}}, {"C", {-2}}});
+    const auto t = Table({{"A", {1}}, {"A", {-1}}, {"B", {2}}, {"B", {3}}, {"C", {-2}}});
     const auto l = dataset::Liste(t);
     ListeSpecimens g, d, inc;
     SplitSpecimens(l, 0, 2, g, d, inc);
     EXPECT_EQ(ids(g), (std::vector<std::int32_t>{2, 4, 6}));
     EXPECT_EQ(ids(d), (std::vector<std::int32_t>{5}));
     EXPECT_EQ(ids(inc), (std::vector<std::int32_t>{3}));
-    SplitSpecimens(l, 0, -1, g, d, inc);  // -1 is unknown whatever the threshold
+    SplitSpecimens(l, 0, -1, g, d, inc);  // The value -1 is unknown whatever the threshold is.
     EXPECT_EQ(ids(inc), (std::vector<std::int32_t>{3, 3}));
     EXPECT_EQ(g.size(), 4u);
     EXPECT_THROW(SplitSpecimens(l, 1, 0, g, d, inc), ErreurHorsLimites);
@@ -134,8 +128,9 @@ TEST(SplitSpecimens, TroisVoiesEtAjout) {
 
 TEST(EspeceMajoritaire, Cas) {
     EXPECT_EQ(EspeceMajoritaire({}), "");
-    // A tie goes to the first in the walk: neither the first in the list nor in the alphabet.
-    const auto t = table({{"D", {}}, {"Iris versicolor", {}}, {"Iris versicolor", {}}, {"D", {}}, {"d", {}}});
+    // A tie goes to the first species of the walk, which is neither the first of the list
+    // nor the first of the alphabet.
+    const auto t = Table({{"D", {}}, {"Iris versicolor", {}}, {"Iris versicolor", {}}, {"D", {}}, {"d", {}}});
     const auto l = dataset::Liste(t);
     EXPECT_EQ(EspeceMajoritaire(l), "Iris versicolor");
     EXPECT_EQ(EspeceMajoritaire({l[0], l[3], l[4]}), "D");
@@ -143,7 +138,7 @@ TEST(EspeceMajoritaire, Cas) {
 }
 
 TEST(IsSplitRespectantLesEspeces, Cas) {
-    const auto t = table({{"A", {}}, {"B", {}}, {"a", {}}, {"A", {}}});
+    const auto t = Table({{"A", {}}, {"B", {}}, {"a", {}}, {"A", {}}});
     const auto l = dataset::Liste(t);
     EXPECT_TRUE(IsSplitRespectantLesEspeces({}, l));
     EXPECT_TRUE(IsSplitRespectantLesEspeces(l, {}));
@@ -152,7 +147,7 @@ TEST(IsSplitRespectantLesEspeces, Cas) {
 }
 
 TEST(Bornes, Cas) {
-    const auto t = table({{"A", {-1}}, {"A", {4}}, {"A", {2.5}}});
+    const auto t = Table({{"A", {-1}}, {"A", {4}}, {"A", {2.5}}});
     const auto l = dataset::Liste(t);
     EXPECT_EQ(BorneMin(l, 0), 2.5);
     EXPECT_EQ(BorneMax(l, 0), 4);
