@@ -53,6 +53,10 @@ void AjouterOptionsConstruction(CLI::App& verbe, ArgumentsConstruction& o) {
                      "le nombre de fils de calcul de la construction (par défaut MORVANE_THREADS, "
                      "sinon les cœurs disponibles) ; l'arbre ne change pas")
         ->option_text("N");
+    verbe.add_option("--tolerance", o.tolerance,
+                     "la part des spécimens d'une espèce qui peuvent être exceptionnels à un couplet, en pour cent "
+                     "(moins de 50 ; 0 par défaut : la clé exacte)")
+        ->option_text("P");
 }
 
 void AjouterOptionsRendu(CLI::App& verbe, OptionsRendu& o) {
@@ -85,8 +89,19 @@ app::OptionsGeneration LireOptionsGeneration(const ArgumentsConstruction& constr
         commun::FixerFilsDuProcessus(fils);
         o.construction.fils = fils;
     }
+    if (construction.tolerance) o.regles.tolerance = LireTolerance(*construction.tolerance);
     o.caracteresEquivalents = !rendu.sansEquivalents;
     return o;
+}
+
+double LireTolerance(const std::string& texte) {
+    const char* message = "--tolerance attend une part en pour cent, de 0 à moins de 50 (par exemple 5 ou 2,5)";
+    // Either decimal separator is taken, whatever the locale's: "2,5" and "2.5" alike.
+    std::string point = texte;
+    std::replace(point.begin(), point.end(), ',', '.');
+    const auto valeur = text::EssayerLireNombre(point, ".");
+    if (!valeur || !(*valeur >= 0 && *valeur < 50)) throw ErreurUsage(message);
+    return *valeur / 100;
 }
 
 namespace {

@@ -60,6 +60,7 @@ struct ArgumentsConstruction {
     bool sansRegroupement = false;
     std::optional<std::string> ecarts;
     std::optional<std::string> fils;
+    std::optional<std::string> tolerance;  // in percent, or "auto"
 };
 void AjouterOptionsConstruction(CLI::App& verbe, ArgumentsConstruction& o);
 
@@ -84,6 +85,9 @@ Entier LireEntier(const std::string& texte, const char* message) {
     if (erreur != std::errc() || fin != texte.data() + texte.size()) throw ErreurUsage(message);
     return n;
 }
+
+// The tolerance of --tolerance, a share from 0 to one half excluded; throws ErreurUsage.
+double LireTolerance(const std::string& texte);
 
 // The generation options of a verb's command line (format left to the verb).
 app::OptionsGeneration LireOptionsGeneration(const ArgumentsConstruction& construction, const OptionsRendu& rendu);

@@ -33,7 +33,19 @@ struct ReglesConstruction {
     // C4.5 tries, at each node, the characters below this count that every species of the
     // node has a known value for.
     std::size_t nombreNoms = 0;
+    // The share of a species' specimens at a couplet that may lie beyond its threshold as
+    // exceptional specimens, from 0 (the exact key) up to one half, excluded. Above 0 each
+    // species stays in one place of the key whatever regrouperEspeces says, except for
+    // those exceptional specimens.
+    double tolerance = 0;
+    // Every minimal gap is multiplied by this factor when the key is built (1: the gaps as
+    // they are).
+    double facteurEcarts = 1;
 };
+
+// The message of a tolerance outside [0, 50 %).
+inline constexpr const char* MessageToleranceHorsLimites =
+    "La tolérance doit être comprise entre 0 et 50 % (exclu).";
 
 // A new tree of the rules' method over the list; the caller owns it. The options change
 // neither the tree nor the error that a build ends with.

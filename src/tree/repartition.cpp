@@ -8,6 +8,7 @@
 #include "tree/detail/especes.h"
 #include "tree/detail/placement.h"
 #include "tree/primitives.h"
+#include "tree/tolerance.h"
 
 namespace morvane::tree {
 
@@ -28,12 +29,18 @@ struct Cadre {
 
 class Rejeu {
 public:
-    Rejeu(const ListeSpecimens& specimens, Methode methode)
-        : m_specimens(specimens), m_methode(methode), m_especes(specimens), m_comptage(m_especes) {}
+    Rejeu(const ListeSpecimens& specimens, Methode methode, double tolerance)
+        : m_specimens(specimens),
+          m_methode(methode),
+          m_tolerance(tolerance),
+          m_especes(specimens),
+          m_comptage(m_especes) {}
 
     Repartition Executer(const TNoeud* racine, const VisiteurRepartition& visiter);
 
 private:
+    void SuivreLesEspeces(Cadre& c, NoeudReparti& n, std::int32_t indice, std::vector<Cadre>& pile);
+
     // The impurity the builder scores a side with, from the same interned labels and counts.
     double Purete(const Liste& liste) {
         m_comptage.Compter(liste);
@@ -50,9 +57,30 @@ private:
 
     const ListeSpecimens& m_specimens;
     const Methode m_methode;
+    const double m_tolerance;
     const detail::EspecesInternees m_especes;
     detail::ComptageEnOrdre m_comptage;
 };
+
+// A tolerant key's test node sends every specimen with its species, in the order of the
+// node's list, as the tolerant builder does. Its specimens without the tested value, or
+// without any value, go with their species too; a specimen that FeuilleDe leads down
+// without its species takes the side that holds more specimens, Gauche on a tie.
+void Rejeu::SuivreLesEspeces(Cadre& c, NoeudReparti& n, std::int32_t indice, std::vector<Cadre>& pile) {
+    const std::int32_t idx = c.noeud->IndexCaractere;
+    const ListeSpecimens liste = Specimens(c.liste);
+    const std::vector<bool> droite = CotesParEspece(liste, idx, c.noeud->Seuil);
+    Liste G, D;
+    for (std::size_t k = 0; k < c.liste.size(); ++k) {
+        (droite[k] ? D : G).push_back(c.liste[k]);
+        if (m_especes.aUneValeur[static_cast<std::size_t>(c.liste[k])] &&
+            dataset::Valeur(*liste[k], idx) == dataset::Inconnu)
+            ++n.inconnus;
+    }
+    n.coteInconnus = n.coteSansValeur = D.size() > G.size() ? Cote::Droite : Cote::Gauche;
+    if (c.noeud->Droite) pile.push_back(Cadre{c.noeud->Droite.get(), std::move(D), c.profondeur + 1, indice, Cote::Droite});
+    if (c.noeud->Gauche) pile.push_back(Cadre{c.noeud->Gauche.get(), std::move(G), c.profondeur + 1, indice, Cote::Gauche});
+}
 
 Repartition Rejeu::Executer(const TNoeud* racine, const VisiteurRepartition& visiter) {
     Repartition r;
@@ -81,8 +109,12 @@ Repartition Rejeu::Executer(const TNoeud* racine, const VisiteurRepartition& vis
 
         Liste Valides, InconnusTotal;
         for (const std::int32_t i : c.liste) (m_especes.aUneValeur[static_cast<std::size_t>(i)] ? Valides : InconnusTotal).push_back(i);
-        c.liste = Liste();
         n.sansValeur = InconnusTotal.size();
+        if (m_tolerance > 0 && !c.noeud->IsFeuille) {
+            SuivreLesEspeces(c, n, indice, pile);
+            continue;
+        }
+        c.liste = Liste();
 
         if (c.noeud->IsFeuille) {
             for (const Liste* l : {&Valides, &InconnusTotal})
@@ -123,7 +155,12 @@ Repartition Rejeu::Executer(const TNoeud* racine, const VisiteurRepartition& vis
 
 Repartition Repartir(const TNoeud* racine, const ListeSpecimens& Specimens, Methode methode,
                      const VisiteurRepartition& visiter) {
-    return Rejeu(Specimens, methode).Executer(racine, visiter);
+    return Rejeu(Specimens, methode, 0).Executer(racine, visiter);
+}
+
+Repartition Repartir(const TNoeud* racine, const ListeSpecimens& Specimens, const ReglesConstruction& regles,
+                     const VisiteurRepartition& visiter) {
+    return Rejeu(Specimens, regles.methode, regles.tolerance).Executer(racine, visiter);
 }
 
 std::span<const dataset::TSpecimen* const> SpecimensDe(const Repartition& r, std::size_t i) {

@@ -59,6 +59,11 @@ using VisiteurRepartition = std::function<void(std::size_t, const dataset::Liste
 Repartition Repartir(const TNoeud* racine, const dataset::ListeSpecimens& Specimens, Methode methode,
                      const VisiteurRepartition& visiter = {});
 
+// The same by the rules of a key: with a tolerance, each test node sends every specimen
+// with its species (CotesParEspece), as the tolerant builder does.
+Repartition Repartir(const TNoeud* racine, const dataset::ListeSpecimens& Specimens, const ReglesConstruction& regles,
+                     const VisiteurRepartition& visiter = {});
+
 // The specimens of node i, in the order described above for a leaf.
 std::span<const dataset::TSpecimen* const> SpecimensDe(const Repartition& r, std::size_t i);
 
