@@ -50,8 +50,8 @@ void AjouterOptionsConstruction(CLI::App& verbe, ArgumentsConstruction& o) {
                      "(par défaut ceux que calcule l'import)")
         ->option_text("\"G0;G1;...\"");
     verbe.add_option("--threads", o.fils,
-                     "le nombre de fils de calcul de la construction (par défaut MORVANE_THREADS, "
-                     "sinon les cœurs disponibles) ; l'arbre ne change pas")
+                     "le nombre de fils de calcul de la commande, import et validation compris (par défaut "
+                     "MORVANE_THREADS, sinon les cœurs disponibles) ; le résultat ne change pas")
         ->option_text("N");
     verbe.add_option("--tolerance", o.tolerance,
                      "la part des spécimens d'une espèce qui peuvent être exceptionnels à un couplet, en pour cent "
