@@ -72,7 +72,7 @@ public:
     }
 
     void Executer(const tree::TNoeud* arbre) {
-        m_rep = tree::Repartir(arbre, m_tous, m_p.methode);
+        m_rep = tree::Repartir(arbre, m_tous, m_p);
         if (m_rep.noeuds.empty()) {
             // No tree at all: as if the whole table stood in one leaf.
             ListeSpecimens valides, sansValeur;
@@ -195,9 +195,27 @@ private:
             c.coteInconnus = n.coteInconnus;
             c.sansValeur = n.sansValeur;
             c.coteSansValeur = n.coteSansValeur;
+            if (m_p.tolerance > 0) Exceptionnels(n, c.numero);
             m_r.couplets.push_back(std::move(c));
         }
         RangesImprimes();
+    }
+
+    // The specimens that a tolerant couplet keeps with their species beyond its threshold:
+    // on Gauche, those whose value lies above it; on Droite, those whose value lies at or below.
+    void Exceptionnels(const NoeudReparti& n, std::int32_t numero) {
+        const std::int32_t c = n.noeud->IndexCaractere;
+        const std::size_t debut = m_r.exceptionnels.size();
+        for (const auto& [enfant, droite] : {std::pair(n.gauche, false), std::pair(n.droite, true)}) {
+            if (enfant < 0) continue;
+            for (const TSpecimen* s : tree::SpecimensDe(m_rep, static_cast<std::size_t>(enfant))) {
+                const double v = dataset::Valeur(*s, c);
+                if (v == dataset::Inconnu || (v > n.noeud->Seuil) == droite) continue;
+                m_r.exceptionnels.push_back({numero, s->id, EspeceDe(s), c, v, !droite});
+            }
+        }
+        std::sort(m_r.exceptionnels.begin() + static_cast<std::ptrdiff_t>(debut), m_r.exceptionnels.end(),
+                  [](const Exceptionnel& a, const Exceptionnel& b) { return a.id < b.id; });
     }
 
     // The ranges as the key prints them, from the key's own couplets: there the specimens
@@ -397,6 +415,7 @@ RapportCle CalculerRapport(const tree::TNoeud* arbre, const dataset::Dataset& ds
     RapportCle r;
     r.regles = regles;
     r.caracteresEquivalents = caracteresEquivalents;
+    r.separateur = regional.separateurDecimal;
     r.especes = ds.SpeciesList;
     r.caracteres = ds.mesures;
     r.especesTable = ds.SpeciesList.size();

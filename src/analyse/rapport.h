@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "analyse/choix_tolerance.h"
 #include "dataset/dataset.h"
 #include "text/regional.h"
 #include "tree/noeud.h"
@@ -112,6 +113,17 @@ struct MargeCouplet {
     tree::Cote coteSansValeur = tree::Cote::Gauche;
 };
 
+// A specimen that a tolerant key keeps with its species beyond a couplet's threshold: the
+// botanist's curation list, where a misidentified voucher or a mistyped value shows first.
+struct Exceptionnel {
+    std::int32_t couplet = 0;    // the couplet's number
+    std::int32_t id = 0;         // the specimen's line number in the file
+    std::size_t espece = 0;      // index into RapportCle::especes
+    std::int32_t caractere = 0;  // the couplet's character
+    double valeur = 0;
+    bool droite = false;         // the lead that its value belongs to: k' when set, else k
+};
+
 struct RapportCle {
     tree::ReglesConstruction regles;      // how the key was built: the rules it replays and explains
     bool caracteresEquivalents = true;    // whether the key prints the equivalent characters
@@ -127,6 +139,12 @@ struct RapportCle {
     std::vector<Absente> absentes;        // in SpeciesList order
     std::vector<MalMenes> malMenes;       // by species, then by the species led to
     std::vector<Melange> melanges;        // in key order
+    // With a tolerance: by couplet, then in table order.
+    std::vector<Exceptionnel> exceptionnels;
+    // With the automatic choice: every pair tried, and the one the key was built with.
+    std::vector<EssaiTolerance> essais;
+    std::size_t essaiChoisi = 0;
+    std::string separateur = ",";  // the decimal separator of the summary line
 };
 
 // The report of `arbre`, built from the whole of `ds.specimens` by `regles`. Labels are

@@ -115,6 +115,9 @@ std::string Ligne(const RapportCle& r) {
         if (malMenes > 0)
             s += " ; " + Nombre(malMenes, "spécimen mené", "spécimens menés") + " à une autre espèce";
     }
+    if (r.regles.tolerance > 0)
+        s += " ; tolérance " + TexteTolerance(r.regles.tolerance, r.separateur) + ", " +
+             Nombre(r.exceptionnels.size(), "spécimen exceptionnel", "spécimens exceptionnels");
     return s;
 }
 
@@ -170,6 +173,11 @@ std::string TexteRapport(const RapportCle& r, std::string_view sep) {
     ligne(std::string("  Méthode : ") + NomMethode(r.regles.methode));
     ligne("  Regroupement des espèces : " + OuiNon(r.regles.regrouperEspeces));
     ligne("  Caractères équivalents : " + OuiNon(r.caracteresEquivalents));
+    if (r.regles.tolerance > 0 || !r.essais.empty()) {
+        ligne("  Tolérance : " + TexteTolerance(r.regles.tolerance, sep) + (r.essais.empty() ? "" : " (choix automatique)"));
+        ligne("  Facteur des écarts : " + text::TexteNombre(r.regles.facteurEcarts, sep));
+        ligne("  Spécimens exceptionnels : " + std::to_string(r.exceptionnels.size()));
+    }
     ligne("  Couplets : " + std::to_string(r.couplets.size()));
     ligne("  Profondeur : " + Nombre(static_cast<std::size_t>(r.profondeur), "couplet", "couplets") +
           " sur le plus long chemin");
@@ -260,12 +268,29 @@ std::string TexteRapport(const RapportCle& r, std::string_view sep) {
         std::string marge = "    marge " + (c.marge ? text::TexteNombre(*c.marge, sep) : std::string("inconnue"));
         if (c.ecartMinimal) marge += " pour un écart minimal de " + text::TexteNombre(*c.ecartMinimal, sep);
         ligne(marge);
+        // A tolerant key sends every specimen with its species, those without a value too.
+        const bool tolerante = r.regles.tolerance > 0;
         if (c.inconnus > 0)
-            ligne("    " + Nombre(c.inconnus, "spécimen sans valeur de ce caractère placé", "spécimens sans valeur de ce caractère placés") +
-                  " en " + Branche(c.numero, c.coteInconnus));
+            ligne("    " + Nombre(c.inconnus, "spécimen sans valeur de ce caractère", "spécimens sans valeur de ce caractère") +
+                  (tolerante ? (c.inconnus > 1 ? " suivent leur espèce" : " suit son espèce")
+                             : std::string(c.inconnus > 1 ? " placés" : " placé") + " en " + Branche(c.numero, c.coteInconnus)));
         if (c.sansValeur > 0)
-            ligne("    " + Nombre(c.sansValeur, "spécimen sans aucune valeur placé", "spécimens sans aucune valeur placés") +
-                  " en " + Branche(c.numero, c.coteSansValeur));
+            ligne("    " + Nombre(c.sansValeur, "spécimen sans aucune valeur", "spécimens sans aucune valeur") +
+                  (tolerante ? (c.sansValeur > 1 ? " suivent leur espèce" : " suit son espèce")
+                             : std::string(c.sansValeur > 1 ? " placés" : " placé") + " en " + Branche(c.numero, c.coteSansValeur)));
+    }
+
+    if (r.regles.tolerance > 0) {
+        section("Spécimens exceptionnels, à vérifier");
+        if (r.exceptionnels.empty()) ligne("  aucun");
+        for (const Exceptionnel& e : r.exceptionnels)
+            ligne("  " + std::to_string(e.couplet) + " : ligne " + std::to_string(e.id) + ", " + NomEspece(r, e.espece) +
+                  ", " + NomCaractere(r, e.caractere) + " " + text::TexteNombre(e.valeur, sep) + " (valeur de " +
+                  render::NumeroDeBranche(e.couplet, e.droite) + ")");
+    }
+    if (!r.essais.empty()) {
+        section("Choix automatique de la tolérance (validation croisée)");
+        t += TexteEssais(r.essais, r.essaiChoisi, sep);
     }
     return t;
 }

@@ -13,6 +13,16 @@ std::shared_ptr<const CleGeneree> ConstruireCle(const dataset::Dataset& ds, cons
     cle->options.regles = ReglesDeLaTable(ds, options);
     cle->table = &ds;
     cle->specimens = dataset::Liste(ds.specimens);
+    if (options.toleranceAutomatique) {
+        analyse::OptionsValidation validation;
+        validation.plis = analyse::PlisDuChoix;
+        validation.fils = options.construction.fils;
+        const analyse::ChoixTolerance choix = analyse::ChoisirTolerance(
+            cle->specimens, ds.mesures, cle->options.regles, validation, options.construction.arret);
+        cle->options.regles = choix.regles;
+        cle->essais = choix.essais;
+        cle->essaiChoisi = choix.choisi;
+    }
     cle->arbre = tree::ConstruireArbre(cle->specimens, cle->options.regles, options.construction);
     return cle;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "analyse/choix_tolerance.h"
 #include "app/generation.h"
 #include "dataset/dataset.h"
 #include "render/couplets.h"
@@ -27,6 +28,9 @@ struct CleGeneree {
     OptionsGeneration options;
     const dataset::Dataset* table = nullptr;
     dataset::ListeSpecimens specimens;  // the whole table, as the renderers walk it
+    // With the automatic tolerance: every pair tried, and the one the key was built with.
+    std::vector<analyse::EssaiTolerance> essais;
+    std::size_t essaiChoisi = 0;
 };
 
 // Builds the key of the chosen method over the whole table, with its current gaps and

@@ -27,6 +27,9 @@ struct OptionsGeneration {
     // The user chooses the method and the grouping. A generation takes the gaps, the usable
     // characters and the character count from the table as it stands when the key is built.
     tree::ReglesConstruction regles;
+    // The tolerance and the gap factor are chosen by cross-validation among those that
+    // analyse::ChoisirTolerance tries, in place of those of `regles`.
+    bool toleranceAutomatique = false;
     bool caracteresEquivalents = true;  // "Inclure les caractères équivalents"
     std::optional<Format> format = Format::Botanique;  // none: the text is not rendered
     // The threads, the stop request and the progress count of the build: none of them

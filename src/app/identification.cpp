@@ -26,7 +26,22 @@ analyse::ResultatValidation Valider(const dataset::Dataset& ds, const OptionsGen
                                     const analyse::OptionsValidation& validation) {
     analyse::OptionsValidation avecFils = validation;
     if (avecFils.fils == 0) avecFils.fils = options.construction.fils;
-    return analyse::Valider(dataset::Liste(ds.specimens), ds.mesures, options.regles, avecFils);
+    if (!options.toleranceAutomatique)
+        return analyse::Valider(dataset::Liste(ds.specimens), ds.mesures, options.regles, avecFils);
+    // Each training fold chooses its own tolerance, on its specimens alone: the figure then
+    // says how the automatic choice does on specimens it never saw.
+    const analyse::Constructeur choisirPuisConstruire = [&](const dataset::ListeSpecimens& entrainement,
+                                                            const tree::ReglesConstruction& regles,
+                                                            const tree::OptionsConstruction& construction) {
+        analyse::OptionsValidation interne;
+        interne.plis = analyse::PlisDuChoix;
+        interne.graine = validation.graine;
+        interne.ecarts = validation.ecarts;
+        interne.fils = construction.fils;
+        const analyse::ChoixTolerance choix = analyse::ChoisirTolerance(entrainement, ds.mesures, regles, interne);
+        return tree::ConstruireArbre(entrainement, choix.regles, construction);
+    };
+    return analyse::Valider(dataset::Liste(ds.specimens), ds.mesures, options.regles, avecFils, choisirPuisConstruire);
 }
 
 }  // namespace morvane::app

@@ -4,8 +4,11 @@
 namespace morvane::app {
 
 analyse::RapportCle RapportDeCle(const CleGeneree& cle, const text::Regional& regional) {
-    return analyse::CalculerRapport(cle.arbre.get(), *cle.table, cle.options.regles, cle.options.caracteresEquivalents,
-                                    regional);
+    analyse::RapportCle r = analyse::CalculerRapport(cle.arbre.get(), *cle.table, cle.options.regles,
+                                                     cle.options.caracteresEquivalents, regional);
+    r.essais = cle.essais;
+    r.essaiChoisi = cle.essaiChoisi;
+    return r;
 }
 
 }  // namespace morvane::app

@@ -55,8 +55,8 @@ void AjouterOptionsConstruction(CLI::App& verbe, ArgumentsConstruction& o) {
         ->option_text("N");
     verbe.add_option("--tolerance", o.tolerance,
                      "la part des spécimens d'une espèce qui peuvent être exceptionnels à un couplet, en pour cent "
-                     "(moins de 50 ; 0 par défaut : la clé exacte)")
-        ->option_text("P");
+                     "(moins de 50 ; 0 par défaut : la clé exacte), ou auto : choisie par validation croisée")
+        ->option_text("P|auto");
 }
 
 void AjouterOptionsRendu(CLI::App& verbe, OptionsRendu& o) {
@@ -89,7 +89,12 @@ app::OptionsGeneration LireOptionsGeneration(const ArgumentsConstruction& constr
         commun::FixerFilsDuProcessus(fils);
         o.construction.fils = fils;
     }
-    if (construction.tolerance) o.regles.tolerance = LireTolerance(*construction.tolerance);
+    if (construction.tolerance) {
+        if (*construction.tolerance == "auto")
+            o.toleranceAutomatique = true;
+        else
+            o.regles.tolerance = LireTolerance(*construction.tolerance);
+    }
     o.caracteresEquivalents = !rendu.sansEquivalents;
     return o;
 }

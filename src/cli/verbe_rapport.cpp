@@ -8,6 +8,7 @@
 #include "analyse/rapport.h"
 #include "app/rapport_cle.h"
 #include "cli/commun.h"
+#include "render/couplets.h"
 #include "text/nombre.h"
 
 namespace morvane::cli {
@@ -124,6 +125,31 @@ Json EnJson(const analyse::RapportCle& r) {
         melanges.push_back(std::move(o));
     }
     j["melanges"] = std::move(melanges);
+
+    // The exact key's report stays as it was: these fields come with a tolerance only.
+    if (r.regles.tolerance > 0 || !r.essais.empty()) {
+        j["tolerance"] = r.regles.tolerance;
+        j["facteur_ecarts"] = r.regles.facteurEcarts;
+        Json exceptionnels = Json::array();
+        for (const analyse::Exceptionnel& e : r.exceptionnels)
+            exceptionnels.push_back({{"couplet", e.couplet},
+                                     {"id", e.id},
+                                     {"espece", espece(e.espece)},
+                                     {"caractere", caractere(e.caractere)},
+                                     {"valeur", e.valeur},
+                                     {"branche", render::NumeroDeBranche(e.couplet, e.droite)}});
+        j["exceptionnels"] = std::move(exceptionnels);
+    }
+    if (!r.essais.empty()) {
+        Json essais = Json::array();
+        for (const analyse::EssaiTolerance& e : r.essais)
+            essais.push_back({{"tolerance", e.tolerance},
+                              {"facteur_ecarts", e.facteurEcarts},
+                              {"couplets", e.couplets},
+                              {"especes_nommees", e.especesNommees},
+                              {"exactitude", e.exactitude()}});
+        j["essais"] = std::move(essais);
+    }
     return j;
 }
 

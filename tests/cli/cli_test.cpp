@@ -735,5 +735,45 @@ TEST(Cli, UnSeulFilDemandeAucunFilLance) {
     EXPECT_GT(filsLances("MORVANE_THREADS=1", verbes[0] + " --threads 4"), 0u);
 }
 
+// --tolerance takes a share in percent with either separator, or auto; the report in JSON
+// then says the tolerance and lists the exceptional specimens, and only then.
+TEST(Cli, ToleranceDesSpecimensExceptionnels) {
+    const nlohmann::json exacte = nlohmann::json::parse(executer("report " + iris + " --json").out);
+    EXPECT_FALSE(exacte.contains("tolerance"));
+    EXPECT_FALSE(exacte.contains("exceptionnels"));
+    EXPECT_EQ(executer("key " + iris + " --tolerance 0").out, executer("key " + iris).out);
+
+    const Sortie dix = executer("report " + iris + " --tolerance 10 --json");
+    ASSERT_EQ(dix.code, 0) << dix.err;
+    const nlohmann::json j = nlohmann::json::parse(dix.out);
+    EXPECT_EQ(j["tolerance"], 0.1);
+    EXPECT_EQ(j["facteur_ecarts"], 1.0);
+    EXPECT_EQ(j["especes_nommees"], 3);
+    ASSERT_FALSE(j["exceptionnels"].empty());
+    const auto& e = j["exceptionnels"][0];
+    EXPECT_EQ(e["couplet"], 2);
+    EXPECT_EQ(e["id"], 72);
+    EXPECT_EQ(e["espece"], "Iris versicolor");
+    EXPECT_EQ(e["caractere"], "Largeur du pétale (cm)");
+    EXPECT_EQ(e["valeur"], 1.8);
+    EXPECT_EQ(e["branche"], "2'");
+    EXPECT_FALSE(j.contains("essais"));
+    for (const char* autre : {"10.0", "10,0"})
+        EXPECT_EQ(executer("report " + iris + " --json --tolerance " + autre).out, dix.out) << autre;
+
+    const nlohmann::json automatique = nlohmann::json::parse(executer("report " + iris + " --tolerance auto --json").out);
+    ASSERT_EQ(automatique["essais"].size(), 32u);
+    EXPECT_EQ(automatique["essais"][0]["tolerance"], 0.0);
+    EXPECT_EQ(automatique["essais"][1]["facteur_ecarts"], 0.5);
+    EXPECT_EQ(automatique["especes_nommees"], 3);
+    EXPECT_LE(automatique["couplets_total"], 3);
+
+    for (const char* refusee : {"50", "-1", "cinq", "", "5 %"}) {
+        const Sortie s = executer("key " + iris + " --tolerance '" + refusee + "'");
+        EXPECT_EQ(s.code, 1) << refusee;
+        EXPECT_NE(s.err.find("--tolerance attend une part en pour cent"), std::string::npos) << refusee << s.err;
+    }
+}
+
 }  // namespace
 }  // namespace morvane
