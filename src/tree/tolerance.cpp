@@ -48,6 +48,14 @@ namespace {
 // would cost more than it saves.
 constexpr std::size_t SpecimensPourPartager = 4096;
 
+// A known value of one character, with the specimen it belongs to (its place in the list).
+struct Entree {
+    double valeur;
+    std::int32_t specimen;
+};
+// A node's specimens with a known value of one character, in ascending order of that value.
+using Ordre = std::vector<Entree>;
+
 // The best test of one character at a node.
 struct Meilleur {
     bool trouve = false;
@@ -64,7 +72,9 @@ public:
           m_regles(regles),
           m_options(options),
           m_cart(regles.methode == Methode::CART),
-          m_fils(commun::FilsDeCalcul(options.fils)) {
+          m_fils(commun::FilsDeCalcul(options.fils)),
+          m_locale(specimens.size(), -1),
+          m_aDroite(specimens.size(), 0) {
         std::unordered_map<std::string_view, std::int32_t> indices;
         m_espece.reserve(specimens.size());
         for (const dataset::TSpecimen* s : specimens)
@@ -77,35 +87,98 @@ public:
             m_options.progression->total = m_specimens.size();
         }
         PNoeud racine;
-        std::vector<std::int32_t> tous(m_specimens.size());
-        for (std::size_t i = 0; i < tous.size(); ++i) tous[i] = static_cast<std::int32_t>(i);
-        if (m_fils > 1 && m_specimens.size() >= SpecimensPourPartager) {
+        const bool partager = m_fils > 1 && m_specimens.size() >= SpecimensPourPartager;
+        const auto construire = [&] {
+            Tache t;
+            t.liste.resize(m_specimens.size());
+            for (std::size_t i = 0; i < t.liste.size(); ++i) t.liste[i] = static_cast<std::int32_t>(i);
+            t.profondeur = m_regles.profondeurMaximale;
+            t.place = &racine;
+            if (t.profondeur != 0) t.ordres = TrierRacine(partager);
+            Derouler(std::move(t), partager);
+        };
+        if (partager) {
             const commun::AutorisationDeFils autorisation(m_fils);
             oneapi::tbb::task_arena arene(static_cast<int>(m_fils));
-            arene.execute([&] { Derouler(std::move(tous), &racine, true); });
+            arene.execute(construire);
         } else {
-            Derouler(std::move(tous), &racine, false);
+            construire();
         }
         return racine;
     }
 
 private:
     struct Tache {
-        std::vector<std::int32_t> liste;  // indices into m_specimens, in list order
-        std::int32_t profondeur;          // the depth budget left
-        PNoeud* place;
+        std::vector<std::int32_t> liste;  // places in m_specimens, in list order
+        std::vector<Ordre> ordres;        // per presorted character; empty for a node that searches nothing
+        std::int32_t profondeur = 0;      // the depth budget left
+        PNoeud* place = nullptr;
     };
 
     // The node's species numbered from 0 in the order of their first specimen, with their
-    // counts: a sweep's arrays then take the size of the node, not of the table.
-    struct EspecesDuNoeud {
-        std::vector<std::int32_t> locale;   // per specimen of the node
-        std::vector<std::size_t> effectif;  // per species of the node
-    };
+    // counts: a sweep's arrays then take the size of the node, not of the table. The
+    // number of each specimen's species stays in m_locale while the node is searched.
+    std::vector<std::size_t> Numeroter(const std::vector<std::int32_t>& liste) {
+        std::vector<std::size_t> effectif;
+        std::unordered_map<std::int32_t, std::int32_t> locales;
+        for (const std::int32_t i : liste) {
+            const auto [it, nouvelle] =
+                locales.emplace(m_espece[static_cast<std::size_t>(i)], static_cast<std::int32_t>(locales.size()));
+            if (nouvelle) effectif.push_back(0);
+            ++effectif[static_cast<std::size_t>(it->second)];
+            m_locale[static_cast<std::size_t>(i)] = it->second;
+        }
+        return effectif;
+    }
 
-    void Derouler(std::vector<std::int32_t> liste, PNoeud* place, bool partager) {
+    // Each character that a search may read, sorted once for the whole list; a node's
+    // orders are split from its parent's, order kept, so that no node sorts. A character
+    // that some specimen lacks altogether gets no order: its sweeps read the values and
+    // meet the error that the exact builders meet.
+    std::vector<Ordre> TrierRacine(bool partager) {
+        std::size_t plusCourt = std::numeric_limits<std::size_t>::max();
+        for (const dataset::TSpecimen* s : m_specimens) plusCourt = std::min(plusCourt, s->caracteres.size());
+        std::vector<std::int32_t> caracteres = m_cart ? m_regles.caracteresOK : std::vector<std::int32_t>();
+        if (!m_cart)
+            for (std::size_t c = 0; c < m_regles.nombreNoms; ++c) caracteres.push_back(static_cast<std::int32_t>(c));
+        std::ranges::sort(caracteres);
+        caracteres.erase(std::unique(caracteres.begin(), caracteres.end()), caracteres.end());
+        std::erase_if(caracteres, [&](std::int32_t c) { return c < 0 || static_cast<std::size_t>(c) >= plusCourt; });
+        std::int32_t plusGrand = -1;
+        for (const std::int32_t c : caracteres) plusGrand = std::max(plusGrand, c);
+        m_colonne.assign(static_cast<std::size_t>(plusGrand + 1), -1);
+        for (std::size_t k = 0; k < caracteres.size(); ++k)
+            m_colonne[static_cast<std::size_t>(caracteres[k])] = static_cast<std::int32_t>(k);
+        std::vector<Ordre> ordres(caracteres.size());
+        PourChaque(ordres.size(), partager, [&](std::size_t k) {
+            Ordre& o = ordres[k];
+            o.reserve(m_specimens.size());
+            for (std::size_t i = 0; i < m_specimens.size(); ++i) {
+                const double v = m_specimens[i]->caracteres[static_cast<std::size_t>(caracteres[k])];
+                if (v != Inconnu) o.push_back({v, static_cast<std::int32_t>(i)});
+            }
+            std::ranges::stable_sort(o, [](const Entree& a, const Entree& b) { return a.valeur < b.valeur; });
+        });
+        return ordres;
+    }
+
+    template <class F>
+    void PourChaque(std::size_t n, bool partager, F&& f) const {
+        if (partager && n > 1)
+            oneapi::tbb::parallel_for(std::size_t{0}, n, f);
+        else
+            for (std::size_t k = 0; k < n; ++k) f(k);
+    }
+
+    const Ordre* OrdreDe(const Tache& t, std::int32_t c) const {
+        if (t.ordres.empty() || c < 0 || static_cast<std::size_t>(c) >= m_colonne.size()) return nullptr;
+        const std::int32_t k = m_colonne[static_cast<std::size_t>(c)];
+        return k < 0 ? nullptr : &t.ordres[static_cast<std::size_t>(k)];
+    }
+
+    void Derouler(Tache racine, bool partager) {
         std::vector<Tache> pile;
-        pile.push_back({std::move(liste), m_regles.profondeurMaximale, place});
+        pile.push_back(std::move(racine));
         while (!pile.empty()) {
             Tache t = std::move(pile.back());
             pile.pop_back();
@@ -117,27 +190,13 @@ private:
         }
     }
 
-    EspecesDuNoeud Numeroter(const std::vector<std::int32_t>& liste) const {
-        EspecesDuNoeud e;
-        std::unordered_map<std::int32_t, std::int32_t> locales;
-        e.locale.reserve(liste.size());
-        for (const std::int32_t i : liste) {
-            const auto [it, nouvelle] =
-                locales.emplace(m_espece[static_cast<std::size_t>(i)], static_cast<std::int32_t>(locales.size()));
-            if (nouvelle) e.effectif.push_back(0);
-            ++e.effectif[static_cast<std::size_t>(it->second)];
-            e.locale.push_back(it->second);
-        }
-        return e;
-    }
-
     // A leaf (false) or a test node whose children's tasks are filled in (true).
     bool Traiter(Tache& t, Tache& gauche, Tache& droite, bool partager) {
         auto& noeud = *t.place = std::make_unique<TNoeud>();
-        const EspecesDuNoeud especes = Numeroter(t.liste);
+        const std::vector<std::size_t> effectif = Numeroter(t.liste);
         std::int32_t caractere = -1;
         double seuil = 0;
-        if (t.profondeur != 0 && especes.effectif.size() > 1) Chercher(t.liste, especes, partager, caractere, seuil);
+        if (t.profondeur != 0 && effectif.size() > 1) Chercher(t, effectif, partager, caractere, seuil);
         if (caractere < 0) {
             noeud->IsFeuille = true;
             noeud->Espece = Majoritaire(t.liste);
@@ -145,20 +204,48 @@ private:
             return false;
         }
         // Each species goes where most of its specimens with a known value lie, Gauche on a tie.
-        std::vector<std::size_t> aGauche(especes.effectif.size()), aDroite(especes.effectif.size());
-        for (std::size_t k = 0; k < t.liste.size(); ++k) {
-            const double v = Valeur(t.liste[k], caractere);
+        std::vector<std::size_t> aGauche(effectif.size()), aDroite(effectif.size());
+        for (const std::int32_t i : t.liste) {
+            const double v = Valeur(i, caractere);
             if (v == Inconnu) continue;
-            (v <= seuil ? aGauche : aDroite)[static_cast<std::size_t>(especes.locale[k])] += 1;
+            (v <= seuil ? aGauche : aDroite)[static_cast<std::size_t>(m_locale[static_cast<std::size_t>(i)])] += 1;
         }
-        for (std::size_t k = 0; k < t.liste.size(); ++k) {
-            const auto e = static_cast<std::size_t>(especes.locale[k]);
-            (aDroite[e] > aGauche[e] ? droite : gauche).liste.push_back(t.liste[k]);
+        for (const std::int32_t i : t.liste) {
+            const auto e = static_cast<std::size_t>(m_locale[static_cast<std::size_t>(i)]);
+            const bool versDroite = aDroite[e] > aGauche[e];
+            m_aDroite[static_cast<std::size_t>(i)] = versDroite;
+            (versDroite ? droite : gauche).liste.push_back(i);
         }
+        gauche.profondeur = droite.profondeur = t.profondeur - 1;
+        // The orders go to the children that will search: not past the depth budget, nor
+        // to a side of one species.
+        const auto chercheront = [&](const Tache& enfant) {
+            if (enfant.profondeur == 0) return false;
+            const std::int32_t premiere = m_espece[static_cast<std::size_t>(enfant.liste.front())];
+            return std::ranges::any_of(enfant.liste, [&](std::int32_t i) {
+                return m_espece[static_cast<std::size_t>(i)] != premiere;
+            });
+        };
+        const bool versG = !t.ordres.empty() && chercheront(gauche), versD = !t.ordres.empty() && chercheront(droite);
+        if (versG) gauche.ordres.resize(t.ordres.size());
+        if (versD) droite.ordres.resize(t.ordres.size());
+        if (versG || versD)
+            PourChaque(t.ordres.size(), partager && t.liste.size() >= SpecimensPourPartager, [&](std::size_t k) {
+                // Each side's room is taken once at its size: a doubling series would fault in
+                // fresh pages at each step, on every character of a large node.
+                std::size_t aDroite = 0;
+                for (const Entree& e : t.ordres[k]) aDroite += m_aDroite[static_cast<std::size_t>(e.specimen)];
+                if (versG) gauche.ordres[k].reserve(t.ordres[k].size() - aDroite);
+                if (versD) droite.ordres[k].reserve(aDroite);
+                for (const Entree& e : t.ordres[k]) {
+                    const bool d = m_aDroite[static_cast<std::size_t>(e.specimen)];
+                    if (d ? versD : versG) (d ? droite : gauche).ordres[k].push_back(e);
+                }
+                Ordre().swap(t.ordres[k]);
+            });
         noeud->IsFeuille = false;
         noeud->IndexCaractere = caractere;
         noeud->Seuil = seuil;
-        gauche.profondeur = droite.profondeur = t.profondeur - 1;
         gauche.place = &noeud->Gauche;
         droite.place = &noeud->Droite;
         return true;
@@ -192,22 +279,18 @@ private:
         return dataset::CaracteresUtilisables(valides, m_regles.nombreNoms);
     }
 
-    void Chercher(const std::vector<std::int32_t>& liste, const EspecesDuNoeud& especes, bool partager,
-                  std::int32_t& caractere, double& seuil) const {
-        const std::vector<std::int32_t> candidats = Candidats(liste);
+    void Chercher(const Tache& t, const std::vector<std::size_t>& effectif, bool partager, std::int32_t& caractere,
+                  double& seuil) const {
+        const std::vector<std::int32_t> candidats = Candidats(t.liste);
         std::vector<Meilleur> parCaractere(candidats.size());
         std::vector<std::exception_ptr> erreurs(candidats.size());
-        const auto balayer = [&](std::size_t c) {
+        PourChaque(candidats.size(), partager && t.liste.size() >= SpecimensPourPartager, [&](std::size_t c) {
             try {
-                parCaractere[c] = Balayer(liste, especes, candidats[c]);
+                parCaractere[c] = Balayer(t, effectif, candidats[c]);
             } catch (...) {
                 erreurs[c] = std::current_exception();
             }
-        };
-        if (partager && liste.size() >= SpecimensPourPartager && candidats.size() > 1)
-            oneapi::tbb::parallel_for(std::size_t{0}, candidats.size(), balayer);
-        else
-            for (std::size_t c = 0; c < candidats.size(); ++c) balayer(c);
+        });
         // The first error in the order of the characters ends the build, as a sweep of the
         // characters one after the other would have met it.
         for (const std::exception_ptr& e : erreurs)
@@ -236,48 +319,48 @@ private:
     // The best cut of one character: an ascending sweep over the node's known values, each
     // species' count below the cut moved along with its side and its exceptions. A species
     // is on Gauche when at least half of its known values lie at or below the cut.
-    Meilleur Balayer(const std::vector<std::int32_t>& liste, const EspecesDuNoeud& especes,
-                     std::int32_t caractere) const {
+    Meilleur Balayer(const Tache& t, const std::vector<std::size_t>& effectif, std::int32_t caractere) const {
         Meilleur meilleur;
         if (caractere < 0 || static_cast<std::size_t>(caractere) >= m_regles.ecarts.size())
             throw ErreurHorsLimites();
         const double ecart = m_regles.ecarts[static_cast<std::size_t>(caractere)] * m_regles.facteurEcarts;
-        const std::size_t k = especes.effectif.size();
+        const std::size_t k = effectif.size();
 
-        struct Entree {
-            double valeur;
-            std::int32_t espece;
-        };
-        std::vector<Entree> entrees;
-        entrees.reserve(liste.size());
-        std::vector<std::size_t> connus(k, 0);
-        for (std::size_t i = 0; i < liste.size(); ++i) {
-            const double v = Valeur(liste[i], caractere);
-            if (v == Inconnu) continue;
-            entrees.push_back({v, especes.locale[i]});
-            ++connus[static_cast<std::size_t>(especes.locale[i])];
+        Ordre lues;
+        const Ordre* trie = OrdreDe(t, caractere);
+        if (trie == nullptr) {
+            for (const std::int32_t i : t.liste) {
+                const double v = Valeur(i, caractere);
+                if (v != Inconnu) lues.push_back({v, i});
+            }
+            std::ranges::stable_sort(lues, [](const Entree& a, const Entree& b) { return a.valeur < b.valeur; });
+            trie = &lues;
         }
+        const Ordre& entrees = *trie;
+        const auto especeDe = [&](std::size_t i) {
+            return static_cast<std::size_t>(m_locale[static_cast<std::size_t>(entrees[i].specimen)]);
+        };
+        std::vector<std::size_t> connus(k, 0);
+        for (std::size_t i = 0; i < entrees.size(); ++i) ++connus[especeDe(i)];
         // A species without a known value would have no side that the key could state.
         if (std::ranges::find(connus, std::size_t{0}) != connus.end()) return meilleur;
-        std::stable_sort(entrees.begin(), entrees.end(),
-                         [](const Entree& a, const Entree& b) { return a.valeur < b.valeur; });
 
         std::vector<std::size_t> permises(k), dessous(k, 0);
-        for (std::size_t e = 0; e < k; ++e) permises[e] = ExceptionsPermises(m_regles.tolerance, especes.effectif[e]);
+        for (std::size_t e = 0; e < k; ++e) permises[e] = ExceptionsPermises(m_regles.tolerance, effectif[e]);
         std::vector<char> aGauche(k, 0);
         const auto exceptions = [&](std::size_t e) { return std::min(dessous[e], connus[e] - dessous[e]); };
-        std::size_t enExces = 0;      // species with more exceptions than allowed
+        std::size_t enExces = 0;  // species with more exceptions than allowed
         std::size_t exceptionsTotales = 0;
-        const std::size_t total = liste.size();
-        std::size_t totalGauche = 0;      // specimens of the species on Gauche
+        const std::size_t total = t.liste.size();
+        std::size_t totalGauche = 0;  // specimens of the species on Gauche
         std::uint64_t carresGauche = 0, carresTous = 0;
-        for (const std::size_t n : especes.effectif) carresTous += static_cast<std::uint64_t>(n) * n;
+        for (const std::size_t n : effectif) carresTous += static_cast<std::uint64_t>(n) * n;
         bool partitionChangee = true;
         double scoreDeLaPartition = 0;
 
         const std::size_t m = entrees.size();
         for (std::size_t i = 0; i < m; ++i) {
-            const auto e = static_cast<std::size_t>(entrees[i].espece);
+            const std::size_t e = especeDe(i);
             const std::size_t avant = exceptions(e);
             ++dessous[e];
             const std::size_t apres = exceptions(e);
@@ -286,7 +369,7 @@ private:
             const bool gauche = 2 * dessous[e] >= connus[e];
             if (gauche != static_cast<bool>(aGauche[e])) {
                 aGauche[e] = gauche;
-                const auto n = static_cast<std::uint64_t>(especes.effectif[e]);
+                const auto n = static_cast<std::uint64_t>(effectif[e]);
                 totalGauche = gauche ? totalGauche + n : totalGauche - n;
                 carresGauche = gauche ? carresGauche + n * n : carresGauche - n * n;
                 partitionChangee = true;
@@ -297,12 +380,12 @@ private:
             // The largest typical value on Gauche and the smallest on Droite: the entries
             // passed over on the way are exceptional, no more than the tolerance allows.
             std::size_t g = i;
-            while (!aGauche[static_cast<std::size_t>(entrees[g].espece)]) --g;
+            while (!aGauche[especeDe(g)]) --g;
             std::size_t d = i + 1;
-            while (aGauche[static_cast<std::size_t>(entrees[d].espece)]) ++d;
+            while (aGauche[especeDe(d)]) ++d;
             if (!detail::IsEcartRespecteEntreLesCotes(entrees[g].valeur, entrees[d].valeur, ecart)) continue;
             if (partitionChangee) {
-                scoreDeLaPartition = Score(especes, aGauche, total, totalGauche, carresGauche, carresTous);
+                scoreDeLaPartition = Score(effectif, aGauche, total, totalGauche, carresGauche, carresTous);
                 partitionChangee = false;
             }
             // The score depends on the partition of the species alone; the sweep goes up, so
@@ -318,7 +401,7 @@ private:
     }
 
     // CART's weighted Gini impurity, or C4.5's gain ratio, of the sides the species take.
-    double Score(const EspecesDuNoeud& especes, const std::vector<char>& aGauche, std::size_t total,
+    double Score(const std::vector<std::size_t>& effectif, const std::vector<char>& aGauche, std::size_t total,
                  std::size_t totalGauche, std::uint64_t carresGauche, std::uint64_t carresTous) const {
         const auto n = static_cast<double>(total);
         const auto nG = static_cast<double>(totalGauche), nD = static_cast<double>(total - totalGauche);
@@ -330,8 +413,8 @@ private:
         // Entropies in bits from the sums of count × log2(count) of each side, summed in the
         // order of the node's species so that a partition always scores the same.
         double termesG = 0, termesD = 0;
-        for (std::size_t e = 0; e < especes.effectif.size(); ++e) {
-            const auto c = static_cast<double>(especes.effectif[e]);
+        for (std::size_t e = 0; e < effectif.size(); ++e) {
+            const auto c = static_cast<double>(effectif[e]);
             (aGauche[e] ? termesG : termesD) += c * std::log2(c);
         }
         const double entropie = std::log2(n) - (termesG + termesD) / n;
@@ -347,7 +430,12 @@ private:
     const OptionsConstruction& m_options;
     const bool m_cart;
     const std::size_t m_fils;
-    std::vector<std::int32_t> m_espece;  // per specimen of the list: its species, from 0
+    std::vector<std::int32_t> m_espece;   // per specimen of the list: its species, from 0
+    std::vector<std::int32_t> m_colonne;  // per character: its presorted order, or -1
+    // Per specimen, while its node is searched and split: its species' number at the node,
+    // and its side. Nodes are worked out one after the other.
+    std::vector<std::int32_t> m_locale;
+    std::vector<char> m_aDroite;
 };
 
 }  // namespace
