@@ -128,13 +128,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
     verifierDerives(ds);
     verifierIntervalles(ds);
 
+    // A tolerant key groups the species whatever regrouperEspeces says: it is tried once.
+    struct Regroupement {
+        bool regrouper;
+        double tolerance;
+    };
     for (tree::Methode methode : {tree::Methode::CART, tree::Methode::C45})
-        for (bool regrouper : {true, false})
+        for (const Regroupement g : {Regroupement{true, 0}, Regroupement{false, 0}, Regroupement{true, 0.1}})
             for (bool equivalents : {true, false})
                 for (app::Format format : {app::Format::Arbre, app::Format::Botanique}) {
                     app::OptionsGeneration options;
                     options.regles.methode = methode;
-                    options.regles.regrouperEspeces = regrouper;
+                    options.regles.regrouperEspeces = g.regrouper;
+                    options.regles.tolerance = g.tolerance;
                     options.caracteresEquivalents = equivalents;
                     options.format = format;
                     try {
