@@ -14,7 +14,7 @@
 #include "text/unicode.h"
 #include "tree/c45.h"
 #include "tree/cart.h"
-#include "tree/detail/ecart.h"
+#include "tree/ecart.h"
 #include "tree/primitives.h"
 
 namespace morvane::analyse {

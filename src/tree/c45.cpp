@@ -2,9 +2,9 @@
 // builder of detail/.
 #include "tree/c45.h"
 
-#include "tree/detail/balayage.h"
-#include "tree/detail/construction.h"
+#include "tree/detail/constructeur.h"
 #include "tree/detail/criteres.h"
+#include "tree/detail/recherche.h"
 
 namespace morvane::tree {
 

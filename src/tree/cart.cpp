@@ -1,9 +1,9 @@
 // CART induction: the Gini impurity, and the split search and builder of detail/.
 #include "tree/cart.h"
 
-#include "tree/detail/balayage.h"
-#include "tree/detail/construction.h"
+#include "tree/detail/constructeur.h"
 #include "tree/detail/criteres.h"
+#include "tree/detail/recherche.h"
 
 namespace morvane::tree {
 

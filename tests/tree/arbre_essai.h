@@ -103,14 +103,14 @@ inline const std::vector<Methode>& Methodes() {
 inline OptionsConstruction TousLesFils() {
     OptionsConstruction o;
     o.fils = 2;
-    o.specimensParTache = 1;
+    o.reglages.specimensParTache = 1;
     return o;
 }
 
 // Every presort gathers eight characters' keys at once, as a large table's does.
 inline OptionsConstruction BlocsDeHuit() {
     OptionsConstruction o;
-    o.specimensParBlocDeCaracteres = 0;
+    o.reglages.specimensParBlocDeCaracteres = 0;
     return o;
 }
 
@@ -119,7 +119,7 @@ inline OptionsConstruction BlocsDeHuit() {
 inline OptionsConstruction SommesDifferees() {
     OptionsConstruction o;
     o.fils = 1;
-    o.entreesPourDifferer = 0;
+    o.reglages.entreesPourDifferer = 0;
     return o;
 }
 

@@ -42,27 +42,27 @@ TEST_P(Parallele, MemeArbreQueSurUnFil) {
             }
             // Species numbered in four bytes, as past 2^16 species.
             OptionsConstruction quatreOctets = un;
-            quatreOctets.especesSurDeuxOctets = 0;
+            quatreOctets.reglages.especesSurDeuxOctets = 0;
             EXPECT_EQ(Resultat([&] { return m.construire(l, 1000, regrouper, ds.minecarts, quatreOctets); }), attendu)
                 << "espèces sur quatre octets";
             // Sums deferred in every sweep, and in none.
             for (const std::size_t differer : {std::size_t{0}, ~std::size_t{0}}) {
                 OptionsConstruction o = un;
-                o.entreesPourDifferer = differer;
+                o.reglages.entreesPourDifferer = differer;
                 EXPECT_EQ(Resultat([&] { return m.construire(l, 1000, regrouper, ds.minecarts, o); }), attendu)
                     << "sommes différées dès " << differer << " entrées";
             }
             // Every node's characters swept in two halves on one thread, and none.
             for (const std::size_t deuxTemps : {std::size_t{0}, ~std::size_t{0}}) {
                 OptionsConstruction o = un;
-                o.specimensEnDeuxTemps = deuxTemps;
+                o.reglages.specimensEnDeuxTemps = deuxTemps;
                 EXPECT_EQ(Resultat([&] { return m.construire(l, 1000, regrouper, ds.minecarts, o); }), attendu)
                     << "en deux temps dès " << deuxTemps << " spécimens";
             }
             // The presort's keys gathered eight characters at a time, and four.
             for (const std::size_t bloc : {std::size_t{0}, l.size()}) {
                 OptionsConstruction o = un;
-                o.specimensParBlocDeCaracteres = bloc;
+                o.reglages.specimensParBlocDeCaracteres = bloc;
                 EXPECT_EQ(Resultat([&] { return m.construire(l, 1000, regrouper, ds.minecarts, o); }), attendu)
                     << "clés triées par blocs, dès " << bloc << " spécimens";
             }
@@ -71,7 +71,7 @@ TEST_P(Parallele, MemeArbreQueSurUnFil) {
                     if (parTache == 1 && l.size() > 5000) continue;  // a task per node: long and no stronger
                     OptionsConstruction o;
                     o.fils = fils;
-                    o.specimensParTache = parTache;
+                    o.reglages.specimensParTache = parTache;
                     EXPECT_EQ(Resultat([&] { return m.construire(l, 1000, regrouper, ds.minecarts, o); }), attendu)
                         << fils << " fils, " << parTache << " par tâche";
                 }

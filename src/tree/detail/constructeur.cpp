@@ -1,6 +1,6 @@
 // The builder: a node is a leaf named by its majority, or a test whose two sides, with the
 // specimens the test cannot place, are built in turn.
-#include "tree/detail/construction.h"
+#include "tree/detail/constructeur.h"
 
 #include <limits>
 #include <memory>
@@ -18,6 +18,8 @@
 #include "tree/detail/especes.h"
 #include "tree/detail/execution.h"
 #include "tree/detail/placement.h"
+#include "tree/detail/recherche.h"
+#include "tree/detail/tri_prealable.h"
 
 namespace morvane::tree::detail {
 namespace {
@@ -25,10 +27,13 @@ namespace {
 template <class Critere>
 class Constructeur {
 public:
-    Constructeur(const EspecesInternees& especes, const Regles& regles, Execution& execution)
+    Constructeur(const EspecesInternees& especes, const Regles& regles, const ReglagesRecherche& reglages,
+                 Execution& execution)
         : m_especes(especes),
+          m_reglages(reglages),
           m_execution(execution),
-          m_recherche(especes, regles, execution),
+          m_tri(especes, regles, reglages, execution),
+          m_recherche(especes, regles, reglages, execution, m_tri),
           m_comptages(execution, especes) {}
 
     PNoeud Construire(std::int32_t ProfMax) {
@@ -36,7 +41,7 @@ public:
         m_execution.DebuterProgression(m_especes.specimens.size());
         std::optional<commun::GarderLesBlocsAuTas> garder;
         m_execution.Executer([&] {
-            Tris tris = ProfMax != 0 ? m_recherche.TrierRacine(AvecValeur(m_especes.Tous())) : Tris();
+            Tris tris = ProfMax != 0 ? m_tri.TrierRacine(AvecValeur(m_especes.Tous())) : Tris();
             // Past half a million specimens, from the end of the presort: the nodes' buffers then
             // kept in the heap stay well below the room the presort has just given back.
             if (m_especes.specimens.size() >= std::size_t{1} << 19) garder.emplace();
@@ -76,7 +81,7 @@ private:
             Tache enfants[2];
             if (!Traiter(c, enfants[0], enfants[1])) continue;
             for (Tache* e : {&enfants[1], &enfants[0]}) {
-                if (m_execution.Partager(e->liste.size()))
+                if (m_reglages.Partager(e->liste.size(), m_execution.Fils()))
                     Lancer(std::move(*e));
                 else
                     pile.push_back(std::move(*e));
@@ -97,13 +102,13 @@ private:
             // The specimens with no known value vote for the leaf's species too.
             Noeud->IsFeuille = true;
             Noeud->Espece = Majoritaire(Valides, InconnusTotal);
-            m_recherche.Liberer(t.tris);
+            m_tri.Liberer(t.tris);
             m_execution.Placer(Valides.size() + InconnusTotal.size());
             return false;
         }
 
         Liste G, D, Inc;
-        m_recherche.Separer(Valides, t.tris, split, G, D, Inc);
+        m_tri.Separer(Valides, t.tris, split, G, D, Inc);
         // The sides' impurities only place Inc: none to place, none to work out.
         const bool aPlacer = !Inc.empty();
         PlacerLesNonMesures(G, D, Inc, InconnusTotal, [&](const Liste& l) { return aPlacer ? Impurete(l) : 0.0; });
@@ -112,9 +117,9 @@ private:
         Noeud->IndexCaractere = split.IndexCaractere;
         Noeud->Seuil = split.Seuil;
         if (t.ProfMax - 1 != 0 && (Cherchera(G) || Cherchera(D)))
-            m_recherche.Repartir(Valides, t.tris, G, D, gauche.tris, droite.tris);
+            m_tri.Repartir(Valides, t.tris, G, D, gauche.tris, droite.tris);
         else
-            m_recherche.Liberer(t.tris);  // the children search nothing
+            m_tri.Liberer(t.tris);  // the children search nothing
         t.tris = Tris();
         gauche.liste = std::move(G);
         droite.liste = std::move(D);
@@ -188,7 +193,9 @@ private:
     }
 
     const EspecesInternees& m_especes;
+    const ReglagesRecherche& m_reglages;
     Execution& m_execution;
+    TriPrealable m_tri;
     Recherche<Critere> m_recherche;
     ParFil<ComptageEnOrdre> m_comptages;
 };
@@ -202,7 +209,7 @@ PNoeud Construire(const dataset::ListeSpecimens& Specimens, std::int32_t ProfMax
     {
         Execution execution(options, Specimens.size());
         const EspecesInternees especes(Specimens);
-        racine = Constructeur<Critere>(especes, regles, execution).Construire(ProfMax);
+        racine = Constructeur<Critere>(especes, regles, options.reglages, execution).Construire(ProfMax);
     }
 #if defined(__GLIBC__)
     // The presorted orders took about as much memory as the table's values, freed now in the

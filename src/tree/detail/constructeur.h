@@ -6,7 +6,7 @@
 
 #include "dataset/specimen.h"
 #include "tree/construction.h"
-#include "tree/detail/balayage.h"
+#include "tree/detail/regles.h"
 #include "tree/noeud.h"
 
 namespace morvane::tree::detail {
