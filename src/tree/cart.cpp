@@ -1,4 +1,5 @@
-// CART induction: the Gini impurity, and the split search and builder of detail/.
+// CART induction scores its tests by the Gini impurity, and builds its tree with the split
+// search and builder of detail/.
 #include "tree/cart.h"
 
 #include "tree/detail/constructeur.h"

@@ -1,5 +1,5 @@
-// The builder: a node is a leaf named by its majority, or a test whose two sides, with the
-// specimens the test cannot place, are built in turn.
+// The builder makes each node a leaf named by its majority, or a test whose two sides it
+// builds in turn, with the specimens that the test cannot place.
 #include "tree/detail/constructeur.h"
 
 #include <limits>
@@ -42,8 +42,9 @@ public:
         std::optional<commun::GarderLesBlocsAuTas> garder;
         m_execution.Executer([&] {
             Tris tris = ProfMax != 0 ? m_tri.TrierRacine(AvecValeur(m_especes.Tous())) : Tris();
-            // Past half a million specimens, from the end of the presort: the nodes' buffers then
-            // kept in the heap stay well below the room the presort has just given back.
+            // Past half a million specimens, the heap keeps the nodes' buffers from the end of
+            // the presort on, because they stay well below the room that the presort has just
+            // given back.
             if (m_especes.specimens.size() >= std::size_t{1} << 19) garder.emplace();
             Tache t{m_especes.Tous(), std::move(tris), ProfMax, &racine};
             if (!m_execution.Parallele()) return Derouler(std::move(t));
@@ -54,8 +55,8 @@ public:
     }
 
 private:
-    // A node to build: its specimens, their presorted orders (none when ProfMax is 0: no
-    // search), and where the node goes.
+    // A task holds a node to build: its specimens, their presorted orders, and where the
+    // node goes. The orders are empty when ProfMax is 0, since no node then searches.
     struct Tache {
         Liste liste;
         Tris tris;
@@ -68,9 +69,10 @@ private:
         m_execution.Lancer([this, partagee] { Derouler(std::move(*partagee)); });
     }
 
-    // Builds the subtree of a task node after node, Gauche's subtree before Droite's, and
-    // hands to the pool the subtrees worth a task of their own. Nodes are made in place
-    // under their parent, so the tree is the same whichever thread builds what.
+    // Derouler builds the subtree of a task node after node, Gauche's subtree before
+    // Droite's, and hands to the pool the subtrees worth a task of their own. It makes the
+    // nodes in place under their parent, so the tree is the same whichever thread builds
+    // what.
     void Derouler(Tache t) {
         std::vector<Tache> pile;
         pile.push_back(std::move(t));
@@ -89,8 +91,8 @@ private:
         }
     }
 
-    // Makes the node of a task: a leaf (false), or a test node whose children's tasks are
-    // filled in (true).
+    // Traiter makes the node of a task. It returns false for a leaf, and true for a test
+    // node whose children's tasks it has filled in.
     bool Traiter(Tache& t, Tache& gauche, Tache& droite) {
         auto& Noeud = *t.place = std::make_unique<TNoeud>();
         Liste Valides, InconnusTotal;
@@ -99,7 +101,7 @@ private:
 
         const SplitCandidate split = ChoisirTest(Valides, t.tris, t.ProfMax);
         if (split.IndexCaractere == -1) {
-            // The specimens with no known value vote for the leaf's species too.
+            // The specimens without a known value vote for the leaf's species too.
             Noeud->IsFeuille = true;
             Noeud->Espece = Majoritaire(Valides, InconnusTotal);
             m_tri.Liberer(t.tris);
@@ -109,7 +111,8 @@ private:
 
         Liste G, D, Inc;
         m_tri.Separer(Valides, t.tris, split, G, D, Inc);
-        // The sides' impurities only place Inc: none to place, none to work out.
+        // The sides' impurities only place Inc, so without specimens to place none is worked
+        // out.
         const bool aPlacer = !Inc.empty();
         PlacerLesNonMesures(G, D, Inc, InconnusTotal, [&](const Liste& l) { return aPlacer ? Impurete(l) : 0.0; });
 
@@ -119,7 +122,7 @@ private:
         if (t.ProfMax - 1 != 0 && (Cherchera(G) || Cherchera(D)))
             m_tri.Repartir(Valides, t.tris, G, D, gauche.tris, droite.tris);
         else
-            m_tri.Liberer(t.tris);  // the children search nothing
+            m_tri.Liberer(t.tris);  // The children search nothing.
         t.tris = Tris();
         gauche.liste = std::move(G);
         droite.liste = std::move(D);
@@ -129,9 +132,10 @@ private:
         return true;
     }
 
-    // Whether a child of this list may search (its depth budget aside): not when the
-    // specimens with a known value are all of one species, or none, whose impurity is 0.
-    // The many nodes of two or three specimens then split no order for their two leaves.
+    // Cherchera tells whether a child of this list may search, its depth budget aside. It
+    // may not when the specimens with a known value are all of one species, or none, since
+    // the impurity is then 0. The many nodes of two or three specimens then split no order
+    // for their two leaves.
     bool Cherchera(const Liste& liste) const {
         std::int32_t espece = -1;
         for (const std::int32_t i : liste) {
@@ -145,11 +149,11 @@ private:
         return false;
     }
 
-    // The specimens of a list with a known value, in list order, and the others: a node's
-    // search reads the first ones only.
+    // Trier parts a list's specimens with a known value, in list order, from the others,
+    // because a node's search reads the first ones only.
     void Trier(const Liste& liste, Liste& Valides, Liste& InconnusTotal) const {
-        // Nearly every specimen has a known value: one allocation rather than a doubling
-        // series, each step of which is fresh memory and a copy on a large node.
+        // Nearly every specimen has a known value, so one allocation replaces a doubling
+        // series, each step of which would be fresh memory and a copy on a large node.
         Valides.reserve(liste.size());
         for (const std::int32_t i : liste)
             (m_especes.aUneValeur[static_cast<std::size_t>(i)] ? Valides : InconnusTotal).push_back(i);
@@ -160,8 +164,9 @@ private:
         return valides;
     }
 
-    // A leaf (-1) when the depth budget is spent, when no specimen has a known value, or when
-    // those that have one are all of one species; otherwise the search's answer.
+    // ChoisirTest gives a leaf (-1) when the depth budget is spent, when no specimen has a
+    // known value, or when those that have one are all of one species. Otherwise it gives
+    // the search's answer.
     SplitCandidate ChoisirTest(const Liste& Valides, const Tris& tris, std::int32_t ProfMax) {
         SplitCandidate split;
         if (ProfMax == 0 || Valides.empty()) return split;
@@ -174,15 +179,16 @@ private:
         return split;
     }
 
-    // The criterion's impurity of a list, terms in the walk order of its own map.
+    // Impurete gives the criterion's impurity of a list, its terms in the walk order of the
+    // list's own map.
     double Impurete(const Liste& liste) {
         ComptageEnOrdre& comptage = m_comptages.Local();
         comptage.Compter(liste);
         return Critere::Impurete(comptage.Comptes(), liste.size());
     }
 
-    // The majority species of Valides followed by InconnusTotal: the first of the highest
-    // count in the walk; empty for no specimen.
+    // Majoritaire gives the majority species of Valides followed by InconnusTotal: the
+    // first of the highest count in the walk, or an empty name when there is no specimen.
     std::string Majoritaire(const Liste& Valides, const Liste& InconnusTotal) {
         ComptageEnOrdre& comptage = m_comptages.Local();
         const Liste* listes[] = {&Valides, &InconnusTotal};
@@ -212,9 +218,10 @@ PNoeud Construire(const dataset::ListeSpecimens& Specimens, std::int32_t ProfMax
         racine = Constructeur<Critere>(especes, regles, options.reglages, execution).Construire(ProfMax);
     }
 #if defined(__GLIBC__)
-    // The presorted orders took about as much memory as the table's values, freed now in the
-    // middle of the heap, where the allocator keeps them: their pages go back to the system
-    // before the key is written, so that the writing does not add to them.
+    // The presorted orders took about as much memory as the table's values. The build has
+    // now freed them in the middle of the heap, where the allocator keeps them, so their
+    // pages go back to the system before the key is written and the writing does not add
+    // to them.
     ::malloc_trim(0);
 #endif
     return racine;

@@ -16,7 +16,8 @@ using dataset::Inconnu;
 
 namespace {
 
-// The most specimens that one species has: no count of a node goes beyond it.
+// PlusGrandCompte gives the most specimens that one species has, which no count of a node
+// goes beyond.
 std::size_t PlusGrandCompte(const EspecesInternees& especes) {
     std::vector<std::size_t> comptes(especes.hash.size());
     std::size_t plusGrand = 0;
@@ -24,7 +25,7 @@ std::size_t PlusGrandCompte(const EspecesInternees& especes) {
     return plusGrand;
 }
 
-// The fewest values that a specimen has.
+// PlusPetiteTaille gives the fewest values that a specimen has.
 std::size_t PlusPetiteTaille(const dataset::ListeSpecimens& specimens) {
     std::size_t plusPetite = std::numeric_limits<std::size_t>::max();
     for (const dataset::TSpecimen* s : specimens) plusPetite = std::min(plusPetite, s->caracteres.size());
@@ -37,15 +38,16 @@ template <class Critere>
 struct Recherche<Critere>::AtelierNoeud {
     explicit AtelierNoeud(std::size_t especes) : local(especes, -1) {}
 
-    // Numbers the node's species 0..k-1 in first-appearance order; returns k. `lp`, when
-    // given, receives each position's local species: the same pass over scattered records.
-    // So does `sansParPosition`, when given, each position's bits of sansValeur.
+    // Localiser numbers the node's species from 0 to k - 1 in first-appearance order, and
+    // returns k. `lp`, when given, receives each position's local species, so that one pass
+    // over scattered records serves both. `sansParPosition`, when given, receives each
+    // position's bits of sansValeur in the same pass.
     template <class L = std::int32_t>
     std::size_t Localiser(const EspecesInternees& especes, const Liste& noeud, L* lp = nullptr,
                           const std::uint64_t* sansValeur = nullptr, std::uint64_t* sansParPosition = nullptr) {
         presentes.clear();
-        // A deep node's specimens lie scattered over the table: their arrays' entries asked
-        // for some specimens ahead.
+        // A deep node's specimens lie scattered over the table, so the pass asks for their
+        // arrays' entries some specimens ahead.
         constexpr std::size_t avance = 16;
         for (std::size_t p = 0; p < noeud.size(); ++p) {
             if (p + avance < noeud.size()) {
@@ -69,11 +71,11 @@ struct Recherche<Critere>::AtelierNoeud {
         for (const std::int32_t s : presentes) local[static_cast<std::size_t>(s)] = -1;
     }
 
-    std::vector<std::int32_t> local;      // species id -> local number, -1 outside the node
-    std::vector<std::int32_t> presentes;  // local number -> species id
+    std::vector<std::int32_t> local;      // A species maps to its local number, or -1 outside the node.
+    std::vector<std::int32_t> presentes;  // A local number maps to its species.
     std::vector<char> drapeaux;
     std::vector<std::int32_t> manquants;
-    std::vector<std::uint64_t> sans;  // by position, while a node's missing values are counted
+    std::vector<std::uint64_t> sans;  // It holds the bits by position while a node's missing values are counted.
 };
 
 template <class Critere>
@@ -108,9 +110,10 @@ void Recherche<Critere>::Chercher(const Liste& noeud, double impurete, const Tri
     lireLeSeuil();
 }
 
-// The threshold of a test's group of equal values: its first value in the ascending sort
-// of the node's known values. Equal values are one double, except 0 and -0, which compare
-// equal: which of them comes first is up to that sort, done here only for such a group.
+// The threshold of a test's group of equal values is the group's first value in the
+// ascending sort of the node's known values. Equal values are one double, except 0 and -0,
+// which compare equal: that sort decides which of them comes first, and the search runs it
+// here only for such a group.
 template <class Critere>
 double Recherche<Critere>::SeuilDuGroupe(const Liste& noeud, const Tris& tris, const SplitCandidate& test) const {
     const auto j = static_cast<std::size_t>(test.IndexCaractere);
@@ -121,7 +124,7 @@ double Recherche<Critere>::SeuilDuGroupe(const Liste& noeud, const Tris& tris, c
     const auto debut = static_cast<std::size_t>(test.debutDuGroupe);
     const double v = valeur(static_cast<std::size_t>(ordre[debut].position));
     if (v != 0) return v;
-    // 0 and -0 share a rank: the group's own values.
+    // 0 and -0 share a rank, so the step reads the group's own values.
     bool melange = false;
     for (std::size_t k = debut; k < ordre.size() && ordre[k].rang == test.rang; ++k)
         melange |= std::signbit(valeur(static_cast<std::size_t>(ordre[k].position))) != std::signbit(v);
@@ -270,8 +273,8 @@ void Recherche<Critere>::BalayerEnDeuxTemps(const Noeud& etat, const Tris& tris,
         }
 }
 
-// Whether sweeping these characters at a node whose specimens have at least tailleMin
-// values could throw.
+// SansErreur tells whether sweeping these characters, at a node whose specimens have at
+// least tailleMin values, cannot throw.
 template <class Critere>
 bool Recherche<Critere>::SansErreur(std::span<const std::int32_t> caracteres, std::size_t tailleMin) const {
     return std::ranges::all_of(caracteres, [&](std::int32_t idx) {
@@ -284,9 +287,9 @@ template <class Critere>
 std::vector<std::int32_t> Recherche<Critere>::Caracteres(const Liste& noeud, AtelierNoeud& atelier) {
     if (const auto* fixes = std::get_if<CaracteresFixes>(&m_regles.caracteres))
         return {fixes->liste.begin(), fixes->liste.end()};
-    // The characters below the first specimen's count of values (and below nombreNoms) that
-    // every species of the node has a known value for; a specimen with fewer values than
-    // the first is an error.
+    // The search tries the characters below the first specimen's count of values (and below
+    // nombreNoms) for which every species of the node has a known value. A specimen with
+    // fewer values than the first is an error.
     const std::size_t nombreNoms = std::get<CaracteresUtilisablesDuNoeud>(m_regles.caracteres).nombreNoms;
     const dataset::ListeSpecimens& specimens = m_especes.specimens;
     const std::size_t dim = specimens[static_cast<std::size_t>(noeud.front())]->caracteres.size();
@@ -294,8 +297,8 @@ std::vector<std::int32_t> Recherche<Critere>::Caracteres(const Liste& noeud, Ate
         if (specimens[static_cast<std::size_t>(i)]->caracteres.size() < dim) throw ErreurHorsLimites();
     const std::size_t k = atelier.Localiser(m_especes, noeud);
     atelier.drapeaux.assign(k * dim, 0);
-    // Per species, the characters it has no known value for yet: once none is left, its
-    // other specimens have nothing to add, and most of a large node's are passed over.
+    // Each species counts the characters it has no known value for yet. Once none is left,
+    // its other specimens have nothing to add, and the pass skips most of a large node's.
     atelier.manquants.assign(k, static_cast<std::int32_t>(dim));
     for (const std::int32_t i : noeud) {
         const auto s = static_cast<std::size_t>(m_especes.espece[static_cast<std::size_t>(i)]);
@@ -329,7 +332,8 @@ void ChercherSplit(const dataset::ListeSpecimens& Specimens, const Regles& regle
         Seuil = meilleur.Seuil;
     };
     try {
-        // One thread: an error then leaves the best found before it, as a single sweep does.
+        // The search runs on one thread, so that an error leaves the best test found before
+        // it, as a single sweep does.
         OptionsConstruction options;
         options.fils = 1;
         options.reglages.specimensEnDeuxTemps = std::numeric_limits<std::size_t>::max();

@@ -31,7 +31,8 @@ Tris TriPrealable::TrierRacine(const Liste& racine) {
         m_place[static_cast<std::size_t>(racine[p])] = static_cast<std::int32_t>(p);
     std::size_t tailleMax = 0;
     for (const dataset::TSpecimen* s : specimens) tailleMax = std::max(tailleMax, s->caracteres.size());
-    // Every character a search may read: the fixed list's, or all those below the count of names.
+    // The presort takes every character that a search may read: those of the fixed list, or
+    // all those below the count of names.
     m_colonne.assign(tailleMax, -1);
     std::vector<std::size_t> caracteres;
     const auto retenir = [&](std::size_t j) {
@@ -52,61 +53,64 @@ Tris TriPrealable::TrierRacine(const Liste& racine) {
     m_liberations.resize(caracteres.size());
     m_admis.assign(caracteres.size(), {});
     std::vector<OrdreEmballe> ordres(caracteres.size());
-    // Which orders each specimen is missing from, noted as they are read: a node then
-    // counts the species of a character's known values from its few unknown ones.
+    // The presort notes which orders each specimen is missing from as it reads the values,
+    // so that a node counts the species of a character's known values from its few unknown
+    // ones.
     constexpr std::size_t bitsDeManque = 64;
     const bool noterManques = caracteres.size() <= bitsDeManque;
     m_sansValeur.assign(noterManques ? specimens.size() : 0, 0);
-    // One character at a time, its specimens cut into stretches shared by the threads: the
-    // working room of the sort, twice the character's keys, is then taken once, not once
-    // per thread, when it is the build's peak.
+    // The presort sorts one character at a time and cuts its specimens into stretches that
+    // the threads share. The sort's working room, twice the character's keys, is then taken
+    // once rather than once per thread, at the moment when it is the build's peak.
     const bool partager = m_reglages.Partager(specimens.size(), m_execution.Fils());
     const std::size_t parties = partager ? m_execution.Fils() : 1;
     const auto pourChaque = [&](std::size_t n, auto&& f) { m_execution.PourChaque(n, partager, f); };
     const auto debutDe = [&](std::size_t p) { return racine.size() * p / parties; };
-    // Sorted by their values' keys, at hand rather than read through the specimens. Equal
-    // values may come in any order (0 and -0 too): a sweep moves them all at once. Twelve
-    // bytes rather than sixteen.
+    // The sort orders the specimens by their values' keys, which it holds at hand rather
+    // than reads through the specimens. Equal values (0 and -0 too) may come in any order,
+    // because a sweep moves them all at once. A key takes twelve bytes rather than sixteen.
 #pragma pack(push, 4)
     struct Cle {
         std::uint64_t cle;
-        std::int32_t position;  // in the root's list
+        std::int32_t position;  // It is the specimen's position in the root's list.
     };
 #pragma pack(pop)
     static_assert(sizeof(Cle) == 12);
     std::vector<Cle> tampon;
-    std::vector<std::size_t> avant(parties + 1);  // per stretch: what the stretches before it hold
+    std::vector<std::size_t> avant(parties + 1);  // It counts what the stretches before each hold.
     const auto cumuler = [&] {
         for (std::size_t p = 0; p < parties; ++p) avant[p + 1] += avant[p];
     };
-    // The keys of a few characters gathered at once on a large table: a record's values of
-    // neighbouring characters share its cache lines, read then once rather than once per
-    // character. A small table's records stay in the cache, and its peak spares the room.
-    // Eight, a whole line of values, on the largest: each record is read five times rather
-    // than ten, for 48 bytes more a specimen while the orders are sorted.
+    // On a large table the presort gathers the keys of a few characters at once, because a
+    // record's values of neighbouring characters share its cache lines, which it then reads
+    // once rather than once per character. A small table's records stay in the cache, and
+    // its peak spares the room. The largest tables take eight, a whole line of values: each
+    // record is then read five times rather than ten, for 48 bytes more a specimen while
+    // the orders are sorted.
     const std::size_t bloc = m_reglages.CaracteresParBloc(racine.size());
     std::vector<std::vector<Cle>> clesDuBloc(bloc);
-    std::vector<std::size_t> ecrites(parties * bloc);  // per stretch and character of the block
+    std::vector<std::size_t> ecrites(parties * bloc);  // It counts per stretch and character of the block.
     for (std::size_t c = 0; c < caracteres.size(); ++c) {
         m_execution.VerifierArret();
         const std::size_t j = caracteres[c];
         if (c % bloc == 0) {
-            // The known values of each stretch of the root's list, in list order, each stretch
-            // written where it would start if every value were known, then moved down.
+            // The presort writes the known values of each stretch of the root's list in list
+            // order, where the stretch would start if every value were known, and then moves
+            // them down.
             const std::size_t b = std::min(bloc, caracteres.size() - c);
             for (std::size_t u = 0; u < b; ++u) clesDuBloc[u].resize(racine.size());
             pourChaque(parties, [&](std::size_t p) {
                 std::size_t* const k = &ecrites[p * bloc];
                 for (std::size_t u = 0; u < b; ++u) k[u] = debutDe(p);
-                // The values of a record some records ahead asked for: a record's values are a
-                // few cache lines, of which a pass reads one, and the processor's own fetching
-                // ahead stops at each page.
+                // The pass asks for the values of a record some records ahead, because a
+                // record's values span a few cache lines, of which a pass reads one, and the
+                // processor's own fetching ahead stops at each page.
                 constexpr std::size_t avance = 16;
                 const std::size_t fin = debutDe(p + 1);
                 for (std::size_t q = debutDe(p); q < fin; ++q) {
                     if (q + avance < fin) {
                         const dataset::Valeurs w = specimens[static_cast<std::size_t>(racine[q + avance])]->caracteres;
-                        // The block's first and last values: a line or two.
+                        // The block's first and last values lie on a line or two.
                         if (j < w.size()) __builtin_prefetch(w.data() + j);
                         if (const std::size_t dernier = caracteres[c + b - 1]; dernier < w.size())
                             __builtin_prefetch(w.data() + dernier);
@@ -131,20 +135,21 @@ Tris TriPrealable::TrierRacine(const Liste& racine) {
             if (const std::size_t k = avant[p + 1] - avant[p]; k > 0)
                 std::memmove(cles.data() + avant[p], cles.data() + debutDe(p), k * sizeof(Cle));
         cles.resize(avant[parties]);
-        // Values with few decimals sorted by their integers, whose keys share all but a few
-        // low bytes; equal values have one integer.
+        // Values with few decimals are sorted by their integers, whose keys share all but a
+        // few low bytes; equal values have one integer.
         const std::size_t n = cles.size();
         const auto debutTrie = [&](std::size_t p) { return n * p / parties; };
         std::vector<Decimales> decimales(parties);
         pourChaque(parties, [&](std::size_t p) {
-            Decimales d;  // local: the stretches' side by side would share a cache line
+            Decimales d;  // It stays local, because the stretches' side by side would share a cache line.
             for (std::size_t k = debutTrie(p); k < debutTrie(p + 1) && !d.Echoue(); ++k)
                 d.Ajouter(dataset::ValeurDeCle(cles[k].cle));
             decimales[p] = d;
         });
         for (std::size_t p = 1; p < parties; ++p) decimales.front().Joindre(decimales[p]);
         const std::optional<EchelleDecimale> echelle = decimales.front().Echelle();
-        // The integers worked out at each pass rather than stored: a pass over the keys fewer.
+        // The sort works the integers out at each pass rather than storing them, which saves
+        // a pass over the keys.
         if (echelle) {
             const EchelleDecimale e = *echelle;
             TrierParCles(cles, tampon, [e](const Cle& x) { return e.Cle(dataset::ValeurDeCle(x.cle)); }, parties,
@@ -153,12 +158,13 @@ Tris TriPrealable::TrierRacine(const Liste& racine) {
             TrierParCles(cles, tampon, [](const Cle& x) { return x.cle; }, parties, pourChaque);
         }
 
-        // Ranks: the groups of equal values that begin in each stretch of the sorted keys.
+        // The ranks come from the groups of equal values that begin in each stretch of the
+        // sorted keys.
         const auto valeur = [&](std::size_t k) { return dataset::ValeurDeCle(cles[k].cle); };
         const auto nouvelle = [&](std::size_t k) { return k == 0 || valeur(k) != valeur(k - 1); };
         std::fill(avant.begin(), avant.end(), 0);
         pourChaque(parties, [&](std::size_t p) {
-            std::size_t groupes = 0;  // local: the stretches' counts side by side share a cache line
+            std::size_t groupes = 0;  // It stays local, because the counts side by side share a cache line.
             for (std::size_t k = debutTrie(p); k < debutTrie(p + 1); ++k) groupes += nouvelle(k);
             avant[p + 1] = groupes;
         });
@@ -168,8 +174,8 @@ Tris TriPrealable::TrierRacine(const Liste& racine) {
         m_ordres[c] = std::make_unique_for_overwrite<std::byte[]>(n * emballage.largeur);
         ordres[c] = {m_ordres[c].get(), n, emballage};
         m_liberations[c] = LiberationParBlocs(m_ordres[c].get(), n * emballage.largeur);
-        // The distinct values' keys at the front of the sort's working room, each stretch's
-        // in place of its own.
+        // The distinct values' keys go to the front of the sort's working room, each
+        // stretch's in place of its own.
         tampon.resize(n);
         pourChaque(parties, [&](std::size_t p) {
             SelonLargeur(emballage.largeur, [&](auto w) {
@@ -181,13 +187,14 @@ Tris TriPrealable::TrierRacine(const Liste& racine) {
                 }
             });
         });
-        // Without a gap the sweep throws before any test.
+        // A character without a gap makes the sweep throw before any test.
         if (j >= m_regles.ecarts.size()) continue;
         m_admis[c] = AdmettreRangs(
             distinctes, [&](std::size_t r) { return dataset::ValeurDeCle(tampon[r].cle); }, m_regles.ecarts[j],
             parties, pourChaque);
     }
-    // A table without an unknown value leaves every order whole: no node has anything to count.
+    // A table without an unknown value leaves every order whole, and no node has anything
+    // to count.
     if (std::ranges::none_of(m_sansValeur, [](std::uint64_t sans) { return sans != 0; })) m_sansValeur.clear();
     Tris tris;
     tris.parCaractere = std::move(ordres);
@@ -197,7 +204,8 @@ Tris TriPrealable::TrierRacine(const Liste& racine) {
 void TriPrealable::Separer(const Liste& noeud, const Tris& tris, const SplitCandidate& test, Liste& G, Liste& D,
                                  Liste& Inc) {
     const auto c = static_cast<std::size_t>(m_colonne[static_cast<std::size_t>(test.IndexCaractere)]);
-    // The ranks up to the threshold's hold the values at most the threshold (0 and -0 share one).
+    // The ranks up to the threshold's hold the values at most the threshold, and 0 and -0
+    // share one rank.
     const std::int32_t rang = test.rang;
     std::vector<char> cotes(noeud.size(), 0);
     const OrdreEmballe& ordre = tris.parCaractere[c];
@@ -207,7 +215,7 @@ void TriPrealable::Separer(const Liste& noeud, const Tris& tris, const SplitCand
             cotes[static_cast<std::size_t>(x.position)] = x.rang <= rang ? 1 : 2;
         }
     });
-    // Each list allocated once, at its size.
+    // Each list is allocated once, at its size.
     std::size_t tailles[3] = {};
     for (const char cote : cotes) ++tailles[static_cast<std::size_t>(cote)];
     Inc.reserve(tailles[0]);
@@ -218,7 +226,7 @@ void TriPrealable::Separer(const Liste& noeud, const Tris& tris, const SplitCand
 
 void TriPrealable::Repartir(const Liste& noeud, const Tris& tris, const Liste& G, const Liste& D, Tris& trisG,
                                   Tris& trisD) {
-    // A specimen without any known value has no entry, nor a position on its side.
+    // A specimen without any known value has no entry and no position on its side.
     const auto placer = [&](const Liste& cote, bool droite) {
         std::int32_t k = 0;
         for (const std::int32_t i : cote)
@@ -226,8 +234,9 @@ void TriPrealable::Repartir(const Liste& noeud, const Tris& tris, const Liste& G
         return static_cast<std::size_t>(k);
     };
     const std::size_t aGauche = placer(G, false), aDroite = placer(D, true);
-    // A side of a quarter or less, as down a long chain of large nodes each cut off a few: its
-    // entries, seldom met, are written alone.
+    // A side may hold a quarter of the entries or less, as down a long chain of large nodes
+    // that each cut off a few. Its entries are then seldom met, and the split writes them
+    // alone.
     const bool inegal = 4 * std::min(aGauche, aDroite) <= aGauche + aDroite;
     std::vector<std::int32_t> place(noeud.size());
     for (std::size_t p = 0; p < noeud.size(); ++p) place[p] = m_place[static_cast<std::size_t>(noeud[p])];
@@ -235,7 +244,7 @@ void TriPrealable::Repartir(const Liste& noeud, const Tris& tris, const Liste& G
     trisD.parCaractere.resize(tris.parCaractere.size());
     const std::size_t taille = tris.parCaractere.empty() ? 0 : tris.parCaractere.front().size();
     m_execution.PourChaque(tris.parCaractere.size(), m_reglages.Partager(taille, m_execution.Fils()), [&](std::size_t c) {
-        // Gauche's part kept in place at the front, Droite's behind it, each in order.
+        // Gauche's part stays in place at the front and Droite's goes behind it, each in order.
         const OrdreEmballe& ordre = tris.parCaractere[c];
         std::byte* const entrees = ordre.debut;
         const std::size_t n = ordre.size();
