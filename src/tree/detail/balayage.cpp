@@ -35,8 +35,8 @@ void Balayage<Critere>::Commencer(const Noeud& noeud, std::int32_t idx, const Or
 // from its cache, and sweeps again for another side, with the positions that the walk
 // order needs, up to that cut.
 template <class Critere>
-double Balayage<Critere>::PremierTour(const Noeud& noeud, std::int32_t idx,
-                                                 OrdreDuCaractere trie, double meilleurScore) {
+double Balayage<Critere>::PremierTour(const Noeud& noeud, std::int32_t idx, OrdreDuCaractere trie,
+                                      double meilleurScore) {
     Commencer(noeud, idx, trie);
     m_candidats.clear();
     const OrdreEmballe& ordre = trie.entrees;
@@ -80,8 +80,8 @@ double Balayage<Critere>::PremierTour(const Noeud& noeud, std::int32_t idx,
 }
 
 template <class Critere>
-void Balayage<Critere>::SecondTour(const Noeud& noeud, std::int32_t idx, OrdreDuCaractere trie,
-                                              double borne, double& meilleurScore, SplitCandidate& meilleur) {
+void Balayage<Critere>::SecondTour(const Noeud& noeud, std::int32_t idx, OrdreDuCaractere trie, double borne,
+                                   double& meilleurScore, SplitCandidate& meilleur) {
     std::erase_if(m_candidats, [&](const Candidat& c) {
         return Critere::EstMeilleur(borne, c.optimiste) || !Critere::PeutGagner(c.optimiste, meilleurScore);
     });
@@ -138,8 +138,8 @@ void Balayage<Critere>::Reprendre(Reprise& reprise) {
 // admissible cut of the character is sure of.
 template <class Critere>
 template <unsigned W, bool Regrouper, class L>
-double Balayage<Critere>::PremierePasse(const Noeud& noeud, const OrdreEmballe& ordre,
-                                                   double meilleurScore, const L* const lp) {
+double Balayage<Critere>::PremierePasse(const Noeud& noeud, const OrdreEmballe& ordre, double meilleurScore,
+                                        const L* const lp) {
     using F = Format<W>;
     // The pass reads through locals, because the stores below could otherwise alias what
     // the members point to.
@@ -223,8 +223,8 @@ double Balayage<Critere>::PremierePasseParRangs(const Noeud& noeud, const OrdreE
 // every specimen.
 template <class Critere>
 template <unsigned W, bool Differe, class L>
-void Balayage<Critere>::DesDeuxBouts(const Noeud& noeud, const OrdreEmballe& ordre,
-                                               double meilleurScore, const L* const lp, double& assure) {
+void Balayage<Critere>::DesDeuxBouts(const Noeud& noeud, const OrdreEmballe& ordre, double meilleurScore,
+                                     const L* const lp, double& assure) {
     using F = Format<W>;
     const std::byte* const entrees = ordre.debut;
     const std::size_t m = ordre.size();
@@ -296,8 +296,8 @@ void Balayage<Critere>::DesDeuxBouts(const Noeud& noeud, const OrdreEmballe& ord
 // entry before it. Envisager keeps it when it clears the gap and its bound may win.
 template <class Critere>
 template <unsigned W>
-void Balayage<Critere>::Envisager(const OrdreEmballe& ordre, std::size_t i, double meilleurScore,
-                                            double& assure, std::size_t k) {
+void Balayage<Critere>::Envisager(const OrdreEmballe& ordre, std::size_t i, double meilleurScore, double& assure,
+                                  std::size_t k) {
     using F = Format<W>;
     const unsigned bits = ordre.emballage.bitsPosition;
     const EntreeDOrdre x = F::Lire(ordre.debut, i, bits), dernier = F::Lire(ordre.debut, i - 1, bits);
@@ -394,7 +394,7 @@ void Balayage<Critere>::AvancerJusqua(const Noeud& noeud, std::size_t fin) {
 // and first positions from m_mesures, of which Gauche is m_mesures[0, fin).
 template <class Critere>
 void Balayage<Critere>::ImpuretesParLecture(const Noeud& noeud, const Candidat& c, double& impureteG,
-                                                       double& impureteD) {
+                                            double& impureteD) {
     const std::size_t k = noeud.k;
     m_lecturePremier.assign(2 * k, std::numeric_limits<std::int32_t>::max());
     m_lectureCompte.assign(2 * k, 0);

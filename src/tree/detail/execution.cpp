@@ -25,8 +25,8 @@ Execution::Execution(const OptionsConstruction& options, std::size_t specimens)
       m_arret(options.arret),
       m_progression(options.progression) {
     // Waking the pool's threads costs more than a small build takes, above all on a busy
-    // machine.
-    if (!options.reglages.Partager(specimens, 2)) m_fils = 1;
+    // machine, so a build too small to share runs on one thread.
+    if (!options.reglages.Partager(specimens, m_fils)) m_fils = 1;
     if (m_fils > 1) m_pool = std::make_unique<Pool>(m_fils);
 }
 

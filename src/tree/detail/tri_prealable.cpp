@@ -202,7 +202,7 @@ Tris TriPrealable::TrierRacine(const Liste& racine) {
 }
 
 void TriPrealable::Separer(const Liste& noeud, const Tris& tris, const SplitCandidate& test, Liste& G, Liste& D,
-                                 Liste& Inc) {
+                           Liste& Inc) {
     const auto c = static_cast<std::size_t>(m_colonne[static_cast<std::size_t>(test.IndexCaractere)]);
     // The ranks up to the threshold's hold the values at most the threshold, and 0 and -0
     // share one rank.
@@ -225,7 +225,7 @@ void TriPrealable::Separer(const Liste& noeud, const Tris& tris, const SplitCand
 }
 
 void TriPrealable::Repartir(const Liste& noeud, const Tris& tris, const Liste& G, const Liste& D, Tris& trisG,
-                                  Tris& trisD) {
+                            Tris& trisD) {
     // A specimen without any known value has no entry and no position on its side.
     const auto placer = [&](const Liste& cote, bool droite) {
         std::int32_t k = 0;
