@@ -14,7 +14,7 @@
 #include "text/unicode.h"
 #include "tree/c45.h"
 #include "tree/cart.h"
-#include "tree/detail/ecart.h"
+#include "tree/ecart.h"
 #include "tree/primitives.h"
 
 namespace morvane::analyse {
@@ -379,7 +379,7 @@ private:
                     if (j >= m_p.ecarts.size()) continue;
                     const double ecart = m_p.ecarts[j];
                     const auto separe = [&](double finBas, double debutHaut) {
-                        if (finBas < debutHaut && tree::detail::IsEcartRespecte(finBas, debutHaut, ecart))
+                        if (finBas < debutHaut && tree::IsEcartRespecte(finBas, debutHaut, ecart))
                             p.separees.push_back({static_cast<std::int32_t>(j), debutHaut - finBas});
                     };
                     separe(mx[ia], mn[ib]);

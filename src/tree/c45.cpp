@@ -1,10 +1,10 @@
-// C4.5 induction: entropy, information gain and gain ratio, and the split search and
-// builder of detail/.
+// C4.5 induction scores its tests by entropy, information gain and gain ratio, and builds
+// its tree with the split search and builder of detail/.
 #include "tree/c45.h"
 
-#include "tree/detail/balayage.h"
-#include "tree/detail/construction.h"
+#include "tree/detail/constructeur.h"
 #include "tree/detail/criteres.h"
+#include "tree/detail/recherche.h"
 
 namespace morvane::tree {
 

@@ -1,9 +1,10 @@
-// CART induction: the Gini impurity, and the split search and builder of detail/.
+// CART induction scores its tests by the Gini impurity, and builds its tree with the split
+// search and builder of detail/.
 #include "tree/cart.h"
 
-#include "tree/detail/balayage.h"
-#include "tree/detail/construction.h"
+#include "tree/detail/constructeur.h"
 #include "tree/detail/criteres.h"
+#include "tree/detail/recherche.h"
 
 namespace morvane::tree {
 

@@ -8,6 +8,8 @@
 #include <memory>
 #include <stop_token>
 
+#include "tree/reglages_recherche.h"
+
 namespace morvane::tree {
 
 // Read from any thread while the build runs.
@@ -21,23 +23,7 @@ struct OptionsConstruction {
     // A stop request ends the build within a tenth of a second or so, with ConstructionAnnulee.
     std::stop_token arret;
     std::shared_ptr<Progression> progression;  // none: nothing is counted
-    // A node of at least this many specimens shares its search among the threads, and a
-    // subtree of at least this many is a task of its own: below, a task costs more than it saves.
-    std::size_t specimensParTache = 2048;
-    // A build of at most this many species (and at most 2^16) numbers a node's species in two
-    // bytes each rather than four: a large node's numbers then stay in the cache.
-    std::size_t especesSurDeuxOctets = std::size_t{1} << 16;
-    // A sweep of at least this many specimens moves its species counts alone between the
-    // cuts it reaches, their sums worked out again at each: a large node reaches few.
-    std::size_t entreesPourDifferer = std::size_t{1} << 14;
-    // A presort of at least this many specimens gathers four characters' keys from each
-    // record at once, of twice as many eight: a large table's records are read fewer times.
-    std::size_t specimensParBlocDeCaracteres = std::size_t{1} << 18;
-    // A node of at least this many specimens takes the first half of every character's sweep
-    // before any second half, on one thread too: the best score that some cut is then sure
-    // of spares the exact scores of most cuts. A smaller node sweeps its characters one after
-    // the other, and stops at a cut that nothing beats.
-    std::size_t specimensEnDeuxTemps = 256;
+    ReglagesRecherche reglages;  // the split search's tuning
 };
 
 // A build stopped on request: no tree, nothing left behind.

@@ -15,7 +15,7 @@
 #include "commun/erreurs.h"
 #include "commun/fils.h"
 #include "dataset/caracteres.h"
-#include "tree/detail/ecart.h"
+#include "tree/ecart.h"
 #include "tree/primitives.h"
 
 namespace morvane::tree {
@@ -383,7 +383,7 @@ private:
             while (!aGauche[especeDe(g)]) --g;
             std::size_t d = i + 1;
             while (aGauche[especeDe(d)]) ++d;
-            if (!detail::IsEcartRespecteEntreLesCotes(entrees[g].valeur, entrees[d].valeur, ecart)) continue;
+            if (!IsEcartRespecteEntreLesCotes(entrees[g].valeur, entrees[d].valeur, ecart)) continue;
             if (partitionChangee) {
                 scoreDeLaPartition = Score(effectif, aGauche, total, totalGauche, carresGauche, carresTous);
                 partitionChangee = false;

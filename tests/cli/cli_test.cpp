@@ -715,8 +715,9 @@ TEST(Cli, UnSeulFilDemandeAucunFilLance) {
     essai::DossierTemporaire dossier;
     const std::string journal = (dossier / "clones").string();
     const auto filsLances = [&](const std::string& environnement, const std::string& arguments) {
-        const Sortie s = executer(arguments, apres("strace -f -qq -e trace=clone,clone3 -o '" + journal + "' env " +
-                                                   environnement + " "));
+        // LeakSanitizer cannot work under ptrace: a sanitizer build leaves it out here.
+        const Sortie s = executer(arguments, apres("strace -f -qq -e trace=clone,clone3 -o '" + journal +
+                                                   "' env ASAN_OPTIONS=detect_leaks=0 " + environnement + " "));
         EXPECT_EQ(s.code, 0) << arguments << '\n' << s.err;
         const std::string traces = essai::LireFichier(journal);
         std::size_t n = 0;

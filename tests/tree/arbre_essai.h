@@ -1,4 +1,5 @@
-// Helpers of the builder tests: small literal tables, both builders behind one call, trees as text.
+// The builder tests share these helpers: small literal tables, both builders behind one call,
+// and trees written as text.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -34,8 +35,8 @@ inline std::vector<std::int32_t> Indices(std::size_t n) {
     return r;
 }
 
-// A tree in one line: a leaf is its species ("" when empty), a test node is
-// "c<index><=<threshold>(<Gauche>,<Droite>)", the threshold in its shortest exact form.
+// Ligne writes a tree in one line. A leaf is its species ("" when empty), and a test node is
+// "c<index><=<threshold>(<Gauche>,<Droite>)", with the threshold in its shortest exact form.
 inline std::string Decrire(const TNoeud* n) {
     if (n == nullptr) return "null";
     if (n->IsFeuille) return n->Espece.empty() ? "\"\"" : n->Espece;
@@ -45,7 +46,8 @@ inline std::string Decrire(const TNoeud* n) {
            Decrire(n->Gauche.get()) + "," + Decrire(n->Droite.get()) + ")";
 }
 
-// Every test node has two children and no species; a leaf has neither child. Returns the leaf count.
+// Every test node must have two children and no species, and a leaf neither child. The
+// check returns the leaf count.
 inline int VerifierStructure(const TNoeud* racine) {
     int feuilles = 0;
     std::vector<const TNoeud*> pile{racine};
@@ -73,8 +75,8 @@ inline int VerifierStructure(const TNoeud* racine) {
     return feuilles;
 }
 
-// Both builders behind the same call, as the program runs them: CART is given every
-// character that has a gap, C4.5 as many names.
+// Both builders sit behind the same call, as the program runs them: CART receives every
+// character that has a gap, and C4.5 as many names.
 struct Methode {
     const char* nom;
     std::function<PNoeud(const ListeSpecimens&, std::int32_t ProfMax, bool regrouper,
@@ -99,27 +101,27 @@ inline const std::vector<Methode>& Methodes() {
     return m;
 }
 
-// Two threads, and every node put on the pool: the most interleaving a build can have.
+// Two threads with every node on the pool give the most interleaving that a build can have.
 inline OptionsConstruction TousLesFils() {
     OptionsConstruction o;
     o.fils = 2;
-    o.specimensParTache = 1;
+    o.reglages.specimensParTache = 1;
     return o;
 }
 
-// Every presort gathers eight characters' keys at once, as a large table's does.
+// Every presort then gathers eight characters' keys at once, as a large table's does.
 inline OptionsConstruction BlocsDeHuit() {
     OptionsConstruction o;
-    o.specimensParBlocDeCaracteres = 0;
+    o.reglages.specimensParBlocDeCaracteres = 0;
     return o;
 }
 
-// Every sweep moves its species counts alone between its cuts, on one thread: as a large
-// node's do, on tables whose nodes are small and cut often.
+// Every sweep then moves its species counts alone between its cuts, on one thread, as a
+// large node's sweeps do, on tables whose nodes are small and cut often.
 inline OptionsConstruction SommesDifferees() {
     OptionsConstruction o;
     o.fils = 1;
-    o.entreesPourDifferer = 0;
+    o.reglages.entreesPourDifferer = 0;
     return o;
 }
 
@@ -131,7 +133,8 @@ inline std::string Bits(double x) {
     return t;
 }
 
-// Pre-order, one node per line: a leaf by its species, a test by character and threshold bits.
+// The text lists the nodes in pre-order, one per line: a leaf by its species, and a test by
+// its character and its threshold's bits.
 inline std::string Serialiser(const TNoeud* racine) {
     std::string s;
     std::vector<const TNoeud*> pile{racine};
@@ -151,7 +154,8 @@ inline std::string Serialiser(const TNoeud* racine) {
     return s;
 }
 
-// The tree, or the error's message: both implementations must give the same text.
+// Resultat gives the tree, or the error's message, because both implementations must give
+// the same text.
 template <class F>
 inline std::string Resultat(F&& construire) {
     try {
@@ -163,7 +167,7 @@ inline std::string Resultat(F&& construire) {
 
 
 
-// Both split searches behind the same call.
+// Both split searches sit behind the same call.
 struct Recherche {
     const char* nom;
     std::function<void(const ListeSpecimens&, bool regrouper, const std::vector<std::int32_t>& caracteres,

@@ -15,7 +15,7 @@
 #include "tree/arbre_essai.h"
 #include "tree/c45.h"
 #include "tree/cart.h"
-#include "tree/detail/ecart.h"
+#include "tree/ecart.h"
 #include "tree/repartition.h"
 #include "tree/table_importee.h"
 #include "tree/tolerance.h"
@@ -76,7 +76,7 @@ void VerifierLaRegle(const TNoeud* racine, const ListeSpecimens& tous, const Reg
             EXPECT_EQ(e.cote == 1, e.dessus > e.dessous) << espece << " not on its majority side at node " << i;
             EXPECT_LE(e.exceptions, ExceptionsPermises(regles.tolerance, e.total)) << espece << " at node " << i;
         }
-        EXPECT_TRUE(detail::IsEcartRespecte(maxTypiqueG, minTypiqueD, regles.ecarts[static_cast<std::size_t>(c)]))
+        EXPECT_TRUE(IsEcartRespecte(maxTypiqueG, minTypiqueD, regles.ecarts[static_cast<std::size_t>(c)]))
             << "typical gap at node " << i << ": " << maxTypiqueG << " / " << minTypiqueD;
     }
 }

@@ -1,146 +1,216 @@
-// The split search: for each character tried at a node, one sweep over the node's known
-// values in ascending order with running species counts; each candidate screened by the
-// criterion's bound, and scored exactly only where it can beat the best so far.
+// A sweep reads one character's known values at a node in ascending order, with running
+// species counts. The criterion's bound screens each admissible cut, and the sweep scores
+// exactly only the cuts that can beat the best so far.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <span>
-#include <variant>
 #include <vector>
 
 #include "dataset/specimen.h"
+#include "tree/detail/admissibilite.h"
 #include "tree/detail/criteres.h"
 #include "tree/detail/ecart.h"
 #include "tree/detail/especes.h"
 #include "tree/detail/execution.h"
-#include "tree/detail/liberation_par_blocs.h"
 #include "tree/detail/ordre_emballe.h"
 #include "tree/detail/parcours.h"
+#include "tree/detail/regles.h"
+#include "tree/reglages_recherche.h"
 
 namespace morvane::tree::detail {
 
-// A test (character, threshold); IndexCaractere -1 and Seuil 0 when none is admissible.
-struct SplitCandidate {
-    std::int32_t IndexCaractere = -1;
-    double Seuil = 0;
-    std::int32_t rang = -1;  // the threshold's rank among the character's distinct values
-    // While the search runs: the first entry of the threshold's group in the character's
-    // order at the node, whose value the threshold is. Read once the search has its test,
-    // rather than at each better test: a value read from its record, scattered over the table.
-    std::int32_t debutDuGroupe = -1;
-};
-
-// The characters tried at a node: the same list at every node, in its order (CART) ...
-struct CaracteresFixes {
-    std::span<const std::int32_t> liste;
-};
-// ... or, in ascending order, those below nombreNoms that every species of the node's
-// specimens has a known value for (C4.5).
-struct CaracteresUtilisablesDuNoeud {
-    std::size_t nombreNoms = 0;
-};
-
-struct Regles {
-    bool regrouperEspeces = false;   // no species with known values on both sides
-    std::span<const double> ecarts;  // the minimal gap of each character
-    std::variant<CaracteresFixes, CaracteresUtilisablesDuNoeud> caracteres;
-};
-
-// A node's presorted orders: for each character that a search may read, the node's
-// specimens with a known value, in ascending order of that value. Sorted once for the
-// whole list and split in place at each test, order kept, they spare every node a sort,
-// and take the same room for the whole build whatever its depth. A node's orders are
-// stretches of the search's arrays, disjoint from those of any node not above or below it.
-// An entry gives a specimen by its position in the node's list, with the rank of its value
-// among the character's distinct values: a sweep reads its entries in a row and finds
-// there its groups of equal values, and whether two groups clear the character's gap from
-// their ranks alone; what it needs of a specimen it finds at its position, in arrays the
-// size of the node, rather than in records or arrays scattered over the whole table.
-struct Tris {
-    std::vector<OrdreEmballe> parCaractere;
-};
-
+// The sweeps of a search read this record besides their node. It stays the same for the
+// whole build.
 template <class Critere>
-class Recherche {
+struct ContexteBalayage {
+    const typename Critere::Tables& tables;  // The criterion's scores read these tables.
+    ReglesDAdmissibilite admissibilite;      // The gaps and the grouping rule live here.
+    const ReglagesRecherche& reglages;
+    const dataset::ListeSpecimens& specimens;  // A cut at the extremes reads their values.
+    const Execution& execution;                // A sweep looks here for a stop request.
+};
+
+// The search fills this record with the node it searches, and the sweeps of its characters
+// share it read-only.
+template <class Critere>
+struct NoeudCherche {
+    NoeudCherche(const Liste& liste, double impurete) : liste(liste), constantes(impurete, liste.size()) {}
+
+    const Liste& liste;
+    std::size_t k = 0;  // The node's species are numbered locally from 0 to k - 1.
+    // A position in the node maps to its local species. The number takes two bytes while the
+    // build has at most 2^16 species, because a sweep reads it at scattered positions and a
+    // large node's half then stays in the cache. It takes four bytes past that, and lp16
+    // stays empty.
+    std::vector<std::uint16_t> lp16;
+    std::vector<std::int32_t> lp32;
+    template <class F>
+    decltype(auto) AvecEspeces(F&& f) const {
+        return lp32.empty() ? f(lp16.data()) : f(lp32.data());
+    }
+    std::size_t Espece(std::size_t p) const {
+        return static_cast<std::size_t>(lp32.empty() ? std::int32_t{lp16[p]} : lp32[p]);
+    }
+    std::vector<std::uint32_t> hashLocal;  // A local species maps to its hash.
+    std::vector<std::int32_t> comptes;     // A local species maps to its specimens in the node.
+    // At c * k + l, this counts the node's specimens of local species l without an entry in
+    // order c. It stays empty when the orders are too many to say.
+    std::vector<std::int32_t> manquants;
+    typename Critere::Noeud constantes;
+};
+
+// The sweep reads a character's presorted order at the node, its gap test by ranks, and
+// its place among the presorted orders.
+struct OrdreDuCaractere {
+    OrdreEmballe entrees;
+    const RangsAdmis* admis;
+    std::size_t colonne;
+};
+
+// Balayage sweeps one character. While it runs, the specimens of m_mesures[0, i) lie on
+// Gauche, and the others with a known value lie on Droite.
+template <class Critere>
+class Balayage {
 public:
-    Recherche(const EspecesInternees& especes, const Regles& regles, Execution& execution);
-    ~Recherche();
+    using Noeud = NoeudCherche<Critere>;
 
-    // The presorted orders of the whole list, for the search of the root node `racine`:
-    // every specimen with a known value that a search may read, in the order of its search.
-    Tris TrierRacine(const Liste& racine);
+    explicit Balayage(const ContexteBalayage<Critere>& contexte);
 
-    // The first best admissible test of the node, in the order of its characters and then of
-    // ascending thresholds. `impurete`: the node's impurity by the criterion (unread by
-    // CART's, whose scores depend on the sides alone). `meilleur`
-    // receives each better test as it is found, so that an error leaves there the best
-    // found before it (when the search runs on one thread, its characters one after the
-    // other: OptionsConstruction::specimensEnDeuxTemps past the node's size).
-    void Chercher(const Liste& noeud, double impurete, const Tris& tris, SplitCandidate& meilleur);
+    // Balayer takes, in ascending order of threshold, each admissible cut of character idx
+    // that is better than meilleurScore. `trie` holds the node's specimens known on idx,
+    // ascending.
+    void Balayer(const Noeud& noeud, std::int32_t idx, OrdreDuCaractere trie, double& meilleurScore,
+                 SplitCandidate& meilleur) {
+        const double assure = PremierTour(noeud, idx, trie, meilleurScore);
+        SecondTour(noeud, idx, trie, assure, meilleurScore, meilleur);
+    }
 
-    // The node's specimens with a known value split by its test, each list in node order:
-    // those whose value is at most the threshold to G, the others to D, those without one
-    // to Inc. Read from the node's presorted order of the character, not from the records.
-    void Separer(const Liste& noeud, const Tris& tris, const SplitCandidate& test, Liste& G, Liste& D, Liste& Inc);
-
-    // The orders of the two children, whose lists G and D hold between them the node's list
-    // `noeud` as searched: each specimen goes where the node sent it, at its position among
-    // the specimens of its side that have a known value, as its side will be searched. The
-    // node's orders are reordered in place: they are the children's.
-    void Repartir(const Liste& noeud, const Tris& tris, const Liste& G, const Liste& D, Tris& trisG, Tris& trisD);
-
-    // A node that is not split further is done with its orders: the pages of the search's
-    // arrays that only finished nodes held go back to the system while the tree grows.
-    void Liberer(const Tris& tris);
-
-    // What one thread needs to search a node, and to sweep one of its characters.
-    struct AtelierNoeud;
-    class Balayage;
-    // A character's presorted order at a node, and its gap test by ranks.
-    struct Ordre {
-        OrdreEmballe entrees;
-        const RangsAdmis* admis;
-        std::size_t colonne;  // its place among the presorted orders
-    };
-    // The node being searched, shared read-only by the sweeps of its characters.
-    struct Noeud;
+    // The two halves of Balayer may run on different threads, and the second receives what
+    // the first kept through Garder and Reprendre. The first moves the counts alone and
+    // keeps the cuts that may be the first best; it returns the score that some admissible
+    // cut of the character is sure of. The second scores exactly, in order, the cuts whose
+    // optimistic bound reaches `borne`, a score that some admissible cut of the node is
+    // sure of. The other cuts score worse than that cut, so none of them is the node's
+    // first best.
+    double PremierTour(const Noeud& noeud, std::int32_t idx, OrdreDuCaractere trie, double meilleurScore);
+    void SecondTour(const Noeud& noeud, std::int32_t idx, OrdreDuCaractere trie, double borne, double& meilleurScore,
+                    SplitCandidate& meilleur);
+    struct Reprise;
+    void Garder(Reprise& reprise);
+    void Reprendre(Reprise& reprise);
 
 private:
-    void ChercherLeTest(const Liste& noeud, double impurete, const Tris& tris, SplitCandidate& meilleur);
-    double SeuilDuGroupe(const Liste& noeud, const Tris& tris, const SplitCandidate& test) const;
-    std::vector<std::int32_t> Caracteres(const Liste& noeud, AtelierNoeud& atelier);
-    bool SansErreur(std::span<const std::int32_t> caracteres, std::size_t tailleMin) const;
-
-    const EspecesInternees& m_especes;
-    const Regles& m_regles;
-    Execution& m_execution;
-    typename Critere::Tables m_tables;
-    std::size_t m_tailleMin;  // the fewest values of a specimen of the table
-    std::vector<std::int32_t> m_colonne;  // character -> its presorted order, or -1
-    // Per specimen, bit c: no entry in presorted order c; empty past 64 orders.
-    std::vector<std::uint64_t> m_sansValeur;
-    std::vector<std::unique_ptr<std::byte[]>> m_ordres;  // the whole list's presorted orders, split in place
-    std::vector<LiberationParBlocs> m_liberations;        // per order
-    std::vector<RangsAdmis> m_admis;                     // per order
-    // Per thread: Droite's part while one order splits, with its room in bytes.
-    struct TamponDroite {
-        std::unique_ptr<std::byte[]> octets;
-        std::size_t capacite = 0;
+    struct Mesure {
+        // The default constructor leaves the fields as they are, because a sweep writes each
+        // one before reading it.
+        Mesure() {}
+        Mesure(std::int32_t rang, std::int32_t p, std::int32_t l) : rang(rang), p(p), l(l) {}
+        std::int32_t rang;  // It ranks the value among the character's distinct values.
+        std::int32_t p;     // It is the specimen's position in the node.
+        std::int32_t l;     // It is the specimen's local species.
     };
-    ParFil<TamponDroite> m_droites;
-    // Per specimen, while its node is split: its position on its side, ~position on Droite.
-    // Nodes split at once never share a specimen.
-    std::vector<std::int32_t> m_place;
-    ParFil<AtelierNoeud> m_ateliers;
-    ParFil<Balayage> m_balayages;
-};
+    // The first pass sees a side as the count that every species of it has (0 when the
+    // counts differ) and the number of species it holds.
+    struct Cote1 {
+        std::int32_t commun;
+        std::size_t especes;
+    };
+    // An admissible cut of the first pass may yet be the best: m_mesures[debut, fin) holds
+    // its threshold's group, and m_mesures[0, fin) is Gauche.
+    struct Candidat {
+        std::size_t debut, fin;
+        double optimiste;
+        Cote1 gauche, droite;
+    };
+    struct Cache {
+        std::uint64_t cle = 0;  // A key of 0 marks an empty slot, since a count is never 0.
+        double impurete = 0;
+    };
 
-// The first best admissible test of the whole list, IndexCaractere -1 and Seuil 0 when none
-// is. On an error the two outputs hold the best found before it.
-template <class Critere>
-void ChercherSplit(const dataset::ListeSpecimens& Specimens, const Regles& regles, std::int32_t& IndexCaractere,
-                   double& Seuil);
+public:
+    // The first half leaves the second the cuts it kept, and Droite's counts at the start.
+    struct Reprise {
+        std::vector<Candidat> candidats;
+        std::vector<std::int32_t> comptesDroite;
+    };
+
+private:
+    void Commencer(const Noeud& noeud, std::int32_t idx, const OrdreDuCaractere& trie);
+
+    // `lp` gives the node's local species by position, as Noeud::AvecEspeces gives them.
+    template <unsigned W, bool Regrouper, class L>
+    double PremierePasse(const Noeud& noeud, const OrdreEmballe& ordre, double meilleurScore, const L* lp);
+    template <unsigned W, class L>
+    double PremierePasseParRangs(const Noeud& noeud, const OrdreEmballe& ordre, double meilleurScore, const L* lp);
+    template <unsigned W, bool Differe, class L>
+    void DesDeuxBouts(const Noeud& noeud, const OrdreEmballe& ordre, double meilleurScore, const L* lp,
+                      double& assure);
+    template <unsigned W>
+    [[gnu::noinline]] void Envisager(const OrdreEmballe& ordre, std::size_t i, double meilleurScore, double& assure,
+                                     std::size_t k);
+    // Retenir takes a cut past the gap test, whose Gauche is m_mesures[0, g). It keeps the
+    // cut when its optimistic bound may be the first best, and its pessimistic bound raises
+    // `assure`. debut() gives the first entry of its threshold's group.
+    template <class Debut>
+    void Retenir(std::size_t g, std::size_t d, double meilleurScore, double& assure, std::size_t k, Debut&& debut) {
+        const double optimiste = m_critere.Borne(g, d, Sens::Optimiste);
+        if (!Critere::PeutGagner(optimiste, meilleurScore) || Critere::EstMeilleur(assure, optimiste)) return;
+        const double pessimiste = m_critere.Borne(g, d, Sens::Pessimiste);
+        if (Critere::EstMeilleur(pessimiste, assure)) {
+            assure = pessimiste;
+            m_critere.Viser(meilleurScore, assure, k);
+        }
+        const ComptesDesCotes& comptes = m_critere.Comptes();
+        m_candidats.push_back({debut(), g, optimiste,
+                               {comptes.CompteCommun(Cote::Gauche, g), comptes.Especes(Cote::Gauche)},
+                               {comptes.CompteCommun(Cote::Droite, d), comptes.Especes(Cote::Droite)}});
+    }
+    void Copier(const Noeud& noeud, const OrdreEmballe& ordre);
+    void DebuterBalayage(const Noeud& noeud);
+    void PreparerPositions(const Noeud& noeud);
+    void AvancerJusqua(const Noeud& noeud, std::size_t fin);
+    double UneSerie(Cote1 cote, std::size_t taille);
+    double ImpureteCote(const Noeud& noeud, Cote cote, std::size_t taille);
+    void ImpuretesParLecture(const Noeud& noeud, const Candidat& c, double& impureteG, double& impureteD);
+    // A species is keyed by its first position above its number, so that one sort of plain
+    // integers orders the species.
+    static std::uint64_t Cle(std::int32_t premier, std::size_t l) {
+        return static_cast<std::uint64_t>(premier) << 32 | l;
+    }
+    template <class Compte>
+    double ImpureteDesCles(const Noeud& noeud, std::size_t taille, Compte&& compte);
+
+    const ContexteBalayage<Critere>& m_contexte;
+    Critere m_critere;
+    std::vector<Mesure> m_mesures;
+    // This step decides where the character's cuts may lie, at the node of the sweep.
+    Admissibilite m_admissibilite;
+    std::vector<Candidat> m_candidats;
+    std::vector<std::size_t> m_coupes;  // TrouverCoupes's cuts lie before these entries.
+    std::vector<char> m_retire;         // A position is set once its specimen is on Gauche.
+    // The second pass's sweep has m_mesures[0, m_avance) on Gauche. Per species, it keeps
+    // its first position on Gauche, and Droite's positions in list order
+    // (m_positions[m_debut[l], m_debut[l + 1])), with m_curseur[l] past those that left.
+    std::size_t m_avance = 0;
+    bool m_positionsPretes = false;
+    std::vector<std::int32_t> m_premierG, m_debut, m_curseur, m_positions;
+    std::vector<std::int32_t> m_comptesDroite;  // It holds Droite's count per local species at the start.
+    OrdreDeParcours m_parcours;
+    std::vector<std::int32_t> m_apparition, m_ordre;
+    std::vector<std::uint64_t> m_cles;
+    // Per species, these hold Gauche's then Droite's first position and count, as read
+    // from m_mesures.
+    std::vector<std::int32_t> m_lecturePremier, m_lectureCompte;
+    std::vector<Serie> m_series;
+    // The impurity of a side whose species all have one count depends on (count, species)
+    // alone, and tie-heavy nodes score such sides over and over: the cache keeps one entry
+    // per slot. The slots start few and double, up to m_tailleCache, once they have missed
+    // as often as they are many, because most tables need a few and every thread has one.
+    std::size_t m_tailleCache;  // It is a power of two.
+    std::vector<Cache> m_uneSerie;
+    std::size_t m_manques = 0;
+};
 
 }  // namespace morvane::tree::detail

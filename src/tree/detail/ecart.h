@@ -1,4 +1,5 @@
-// The minimal-gap test that the split search applies to a candidate threshold.
+// A character's gap test by ranks tells, from the ranks of two distinct values alone,
+// whether a cut between them clears the minimal gap.
 #pragma once
 
 #include <algorithm>
@@ -7,46 +8,28 @@
 #include <limits>
 #include <vector>
 
-static_assert(std::numeric_limits<long double>::digits == 64,
-              "the gap test needs an extended-precision long double (64-bit significand)");
+#include "tree/ecart.h"
 
 namespace morvane::tree::detail {
 
-// Whether minD lies more than the gap above maxG. The sum is kept at extended precision:
-// rounded to double, 1.2 + 0.1 would equal 1.3 and reject a test that leaves exactly the gap.
-inline bool IsEcartRespecte(double maxG, double minD, double ecart) {
-    const long double borne = static_cast<long double>(maxG) + static_cast<long double>(ecart);
-    return static_cast<long double>(minD) > borne;
-}
-
-// The gap test of a cut between the largest value sent to Gauche and the smallest sent to
-// Droite, each taken as BorneMax and BorneMin give it: -1 for a side whose values all lie
-// at the largest finite double in the bound's direction (or beyond), as for no value at all.
-inline bool IsEcartRespecteEntreLesCotes(double plusGrandeAGauche, double plusPetiteADroite, double ecart) {
-    constexpr double plusGrand = std::numeric_limits<double>::max();
-    const double maxG = plusGrandeAGauche > -plusGrand ? plusGrandeAGauche : -1;
-    const double minD = plusPetiteADroite < plusGrand ? plusPetiteADroite : -1;
-    return IsEcartRespecte(maxG, minD, ecart);
-}
-
-// The gap test between the ranks of a character's distinct values. It is monotone in the
-// right-hand value, except where a value at the largest double or beyond stands for -1:
-// below those extreme ranks, rank s > r clears the gap above rank r exactly when
-// s >= premierAdmis[r].
+// RangsAdmis holds the gap test between the ranks of a character's distinct values. The
+// test is monotone in the right-hand value, except where a value at the largest double or
+// beyond stands for -1. Below those extreme ranks, rank s > r clears the gap above rank r
+// exactly when s >= premierAdmis[r].
 struct RangsAdmis {
-    std::int32_t rangExtreme = 0;  // the first rank at the largest double or beyond
+    std::int32_t rangExtreme = 0;  // It is the first rank at the largest double or beyond.
 
-    // For r below rangExtreme. From rangExtreme on, the tables hold r + 1: the first rank
-    // past r whose cut a sweep must test, on the values.
+    // PremierAdmis serves r below rangExtreme. From rangExtreme on, the tables hold r + 1,
+    // the first rank past r whose cut a sweep must test on the values.
     std::int32_t PremierAdmis(std::int32_t r) const {
         const auto i = static_cast<std::size_t>(r);
         return large.empty() ? r + 1 + au16[i] : large[i];
     }
 
-    // Whether rank droite clears the gap above rank gauche, for gauche < droite < rangExtreme.
-    // Most are told by the first admissible ranks of the ends of gauche's block, which stay
-    // in cache: a small node's sweep tests ranks far apart, each entry of the full table
-    // from main memory.
+    // Admis tells whether rank droite clears the gap above rank gauche, for
+    // gauche < droite < rangExtreme. The first admissible ranks of the ends of gauche's block
+    // tell most cases and stay in the cache, because a small node's sweep tests ranks far
+    // apart and would read each entry of the full table from main memory.
     bool Admis(std::int32_t gauche, std::int32_t droite) const {
         if (!grossier.empty()) {
             const std::size_t b = static_cast<std::size_t>(gauche) / RangsParBloc;
@@ -56,31 +39,34 @@ struct RangsAdmis {
         return droite >= PremierAdmis(gauche);
     }
 
-    // Whether no two ranks from premier to dernier (premier < dernier) clear the gap: so it
-    // is when dernier does not clear it above premier and premierAdmis never decreases.
+    // AucunEcartEntre tells whether no two ranks from premier to dernier (premier < dernier)
+    // clear the gap, as happens when dernier does not clear it above premier and
+    // premierAdmis never decreases.
     bool AucunEcartEntre(std::int32_t premier, std::int32_t dernier) const {
         return croissant && dernier < rangExtreme && !Admis(premier, dernier);
     }
 
-    // premierAdmis[r] - r - 1 in two bytes when every rank's fits, as it does unless the
-    // gap spans tens of thousands of values: a table per character, as long as its values.
+    // au16 holds premierAdmis[r] - r - 1 in two bytes when every rank's value fits, as it
+    // does unless the gap spans tens of thousands of values. Each character has such a
+    // table, as long as its values.
     std::vector<std::uint16_t> au16;
-    std::vector<std::int32_t> large;  // premierAdmis itself otherwise
+    std::vector<std::int32_t> large;  // It holds premierAdmis itself otherwise.
 
-    // When premierAdmis never decreases (no value stands for -1 above a lower one): at b,
-    // premierAdmis of block b's first rank, and past the last block, that of the last rank.
-    // Every rank of block b has its premierAdmis between grossier[b] and grossier[b + 1].
+    // When premierAdmis never decreases (no value stands for -1 above a lower one), grossier
+    // holds at b the premierAdmis of block b's first rank, and past the last block that of
+    // the last rank. Every rank of block b has its premierAdmis between grossier[b] and
+    // grossier[b + 1].
     static constexpr std::size_t RangsParBloc = 64;
     std::vector<std::int32_t> grossier;
-    bool croissant = false;  // premierAdmis never decreases
+    bool croissant = false;  // It holds when premierAdmis never decreases.
 };
 
-// From the distinct values ascending, valeur(r) for r below `distinctes`. The first rank
-// that clears the gap is found by one pointer moving up, which only a left value standing
-// for -1 (at or beyond minus the largest double) sends back. The ranks are cut into
-// `parties` stretches run by pourChaque(parties, f), which may run f(p) for the stretches
-// at once: each stretch's pointer starts afresh past its first rank, and finds there the
-// rank that the pointer carried from the stretch before would have found.
+// AdmettreRangs builds the test from the distinct values ascending, valeur(r) for r below
+// `distinctes`. One pointer moving up finds the first rank that clears the gap, and only a
+// left value standing for -1 (at or beyond minus the largest double) sends it back. The
+// ranks are cut into `parties` stretches run by pourChaque(parties, f), which may run f(p)
+// for the stretches at once. Each stretch's pointer starts afresh past its first rank, and
+// finds there the rank that the pointer carried from the stretch before would have found.
 template <class Valeur, class PourChaque>
 RangsAdmis AdmettreRangs(std::size_t distinctes, Valeur&& valeur, double ecart, std::size_t parties,
                          PourChaque&& pourChaque) {
@@ -94,8 +80,8 @@ RangsAdmis AdmettreRangs(std::size_t distinctes, Valeur&& valeur, double ecart, 
     constexpr std::int32_t court = std::numeric_limits<std::uint16_t>::max();
     parties = std::clamp<std::size_t>(parties, 1, std::max<std::size_t>(extreme, 1));
     const auto debutDe = [&](std::size_t p) { return extreme * p / parties; };
-    // Per stretch: whether its ranks' premierAdmis never decreases, and whether each fits in
-    // two bytes.
+    // Each stretch notes whether its ranks' premierAdmis never decreases, and whether each
+    // fits in two bytes.
     std::vector<char> croissants(parties), courts(parties);
     pourChaque(parties, [&](std::size_t p) {
         std::size_t k = 0;
@@ -138,7 +124,7 @@ RangsAdmis AdmettreRangs(std::size_t distinctes, Valeur&& valeur, double ecart, 
     return a;
 }
 
-// The same on the calling thread alone, in one stretch.
+// This overload builds the same test on the calling thread alone, in one stretch.
 template <class Valeur>
 RangsAdmis AdmettreRangs(std::size_t distinctes, Valeur&& valeur, double ecart) {
     return AdmettreRangs(distinctes, valeur, ecart, 1, [](std::size_t parties, auto&& f) {

@@ -1,4 +1,4 @@
-// The build's threads: a oneTBB arena of the chosen size, one task group.
+// The build's threads live in a oneTBB arena of the chosen size and share one task group.
 #include "tree/detail/execution.h"
 
 #include <oneapi/tbb/blocked_range.h>
@@ -15,22 +15,18 @@ namespace morvane::tree::detail {
 
 struct Execution::Pool {
     explicit Pool(std::size_t fils) : autorisation(fils), arene(static_cast<int>(fils)) {}
-    commun::AutorisationDeFils autorisation;  // outlives the arena
+    commun::AutorisationDeFils autorisation;  // It outlives the arena.
     oneapi::tbb::task_arena arene;
     oneapi::tbb::task_group groupe;
 };
 
 Execution::Execution(const OptionsConstruction& options, std::size_t specimens)
     : m_fils(commun::FilsDeCalcul(options.fils)),
-      m_specimensParTache(std::max<std::size_t>(options.specimensParTache, 1)),
-      m_especesSurDeuxOctets(std::min(options.especesSurDeuxOctets, std::size_t{1} << 16)),
-      m_entreesPourDifferer(options.entreesPourDifferer),
-      m_specimensParBloc(options.specimensParBlocDeCaracteres),
-      m_specimensEnDeuxTemps(options.specimensEnDeuxTemps),
       m_arret(options.arret),
       m_progression(options.progression) {
-    // Waking the pool's threads costs more than a small build, above all on a busy machine.
-    if (specimens < m_specimensParTache) m_fils = 1;
+    // Waking the pool's threads costs more than a small build takes, above all on a busy
+    // machine, so a build too small to share runs on one thread.
+    if (!options.reglages.Partager(specimens, m_fils)) m_fils = 1;
     if (m_fils > 1) m_pool = std::make_unique<Pool>(m_fils);
 }
 

@@ -1,5 +1,5 @@
-// How a build spreads over its threads and whether it goes on: the pool (oneTBB, kept to
-// execution.cpp), the stop request, the first error of a task, the progress count.
+// A build's threads run its tasks from a pool (oneTBB, kept to execution.cpp); this file
+// also holds the stop request, the first error of a task and the progress count.
 #pragma once
 
 #include <atomic>
@@ -17,38 +17,29 @@ namespace morvane::tree::detail {
 
 class Execution {
 public:
-    // `specimens`: the size of the largest node; below the size worth sharing, one thread.
+    // `specimens` is the size of the largest node. A build smaller than the size worth
+    // sharing runs on one thread.
     Execution(const OptionsConstruction& options, std::size_t specimens);
     ~Execution();
 
     std::size_t Fils() const { return m_fils; }
     bool Parallele() const { return m_fils > 1; }
-    // Whether a node (or subtree) of n specimens is worth sharing among the threads.
-    bool Partager(std::size_t n) const { return Parallele() && n >= m_specimensParTache; }
-    // Whether a build of this many species numbers a node's species in two bytes.
-    bool EspecesSurDeuxOctets(std::size_t especes) const { return especes <= m_especesSurDeuxOctets; }
-    // Whether a sweep of this many entries moves its counts alone between its cuts.
-    bool Differer(std::size_t entrees) const { return entrees >= m_entreesPourDifferer; }
-    // How many characters' keys a presort of this many specimens gathers at once.
-    std::size_t CaracteresParBloc(std::size_t specimens) const {
-        return specimens / 2 >= m_specimensParBloc ? 8 : specimens >= m_specimensParBloc ? 4 : 1;
-    }
-    // Whether the search of a node of n specimens takes every first half before any second.
-    bool EnDeuxTemps(std::size_t n) const { return Partager(n) || n >= m_specimensEnDeuxTemps; }
-    // The calling thread among the build's, 0..Fils() - 1.
+    // The calling thread's number among the build's threads runs from 0 to Fils() - 1.
     std::size_t IndiceDuFil() const;
 
-    // Runs f with the build's threads at hand.
+    // Executer runs f with the build's threads at hand.
     void Executer(const std::function<void()>& f);
-    // f(i) for i = 0..n-1, shared among the threads when `partager`; the calling thread
-    // meanwhile runs only these, so that what it holds stays its own.
+    // PourChaque runs f(i) for i = 0..n-1, shared among the threads when `partager` is set.
+    // The calling thread meanwhile runs only these calls, so that what it holds stays its own.
     void PourChaque(std::size_t n, bool partager, const std::function<void(std::size_t)>& f);
-    // A task for the pool. Attendre returns once every task has ended, and throws the
-    // first error of a task; after that error the other tasks end at their next check.
+    // Lancer hands a task to the pool. Attendre returns once every task has ended, and
+    // throws the first error of a task; after that error the other tasks end at their next
+    // check.
     void Lancer(std::function<void()> tache);
     void Attendre();
 
-    // Throws ConstructionAnnulee once a stop is requested; ends a task once another failed.
+    // This throws ConstructionAnnulee once a stop is requested, and ends a task once
+    // another task has failed.
     void VerifierArret() const;
 
     void DebuterProgression(std::size_t total) const;
@@ -56,23 +47,18 @@ public:
 
 private:
     struct Pool;
-    struct Abandon {};  // thrown to end a task after another's error, never seen outside
+    struct Abandon {};  // It ends a task after another's error and never leaves the pool.
 
     std::size_t m_fils;
-    std::size_t m_specimensParTache;
-    std::size_t m_especesSurDeuxOctets;
-    std::size_t m_entreesPourDifferer;
-    std::size_t m_specimensParBloc;
-    std::size_t m_specimensEnDeuxTemps;
     std::stop_token m_arret;
     std::shared_ptr<Progression> m_progression;
     std::unique_ptr<Pool> m_pool;
     std::atomic<bool> m_abandon{false};
     std::mutex m_mutex;
-    std::exception_ptr m_erreur;  // the first error of a task
+    std::exception_ptr m_erreur;  // It holds the first error of a task.
 };
 
-// One T per thread of a build, each used by its own thread only.
+// ParFil holds one T per thread of a build, and each thread uses its own T only.
 template <class T>
 class ParFil {
 public:

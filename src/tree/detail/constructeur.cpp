@@ -1,6 +1,6 @@
-// The builder: a node is a leaf named by its majority, or a test whose two sides, with the
-// specimens the test cannot place, are built in turn.
-#include "tree/detail/construction.h"
+// The builder makes each node a leaf named by its majority, or a test whose two sides it
+// builds in turn, with the specimens that the test cannot place.
+#include "tree/detail/constructeur.h"
 
 #include <limits>
 #include <memory>
@@ -18,6 +18,21 @@
 #include "tree/detail/especes.h"
 #include "tree/detail/execution.h"
 #include "tree/detail/placement.h"
+#include "tree/detail/recherche.h"
+#include "tree/detail/tri_prealable.h"
+
+// Whether AddressSanitizer or ThreadSanitizer instruments the build (GCC and clang say it
+// in their own ways).
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define MORVANE_SOUS_SANITISEUR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define MORVANE_SOUS_SANITISEUR 1
+#endif
+#endif
+#ifndef MORVANE_SOUS_SANITISEUR
+#define MORVANE_SOUS_SANITISEUR 0
+#endif
 
 namespace morvane::tree::detail {
 namespace {
@@ -25,10 +40,13 @@ namespace {
 template <class Critere>
 class Constructeur {
 public:
-    Constructeur(const EspecesInternees& especes, const Regles& regles, Execution& execution)
+    Constructeur(const EspecesInternees& especes, const Regles& regles, const ReglagesRecherche& reglages,
+                 Execution& execution)
         : m_especes(especes),
+          m_reglages(reglages),
           m_execution(execution),
-          m_recherche(especes, regles, execution),
+          m_tri(especes, regles, reglages, execution),
+          m_recherche(especes, regles, reglages, execution, m_tri),
           m_comptages(execution, especes) {}
 
     PNoeud Construire(std::int32_t ProfMax) {
@@ -36,9 +54,10 @@ public:
         m_execution.DebuterProgression(m_especes.specimens.size());
         std::optional<commun::GarderLesBlocsAuTas> garder;
         m_execution.Executer([&] {
-            Tris tris = ProfMax != 0 ? m_recherche.TrierRacine(AvecValeur(m_especes.Tous())) : Tris();
-            // Past half a million specimens, from the end of the presort: the nodes' buffers then
-            // kept in the heap stay well below the room the presort has just given back.
+            Tris tris = ProfMax != 0 ? m_tri.TrierRacine(AvecValeur(m_especes.Tous())) : Tris();
+            // Past half a million specimens, the heap keeps the nodes' buffers from the end of
+            // the presort on, because they stay well below the room that the presort has just
+            // given back.
             if (m_especes.specimens.size() >= std::size_t{1} << 19) garder.emplace();
             Tache t{m_especes.Tous(), std::move(tris), ProfMax, &racine};
             if (!m_execution.Parallele()) return Derouler(std::move(t));
@@ -49,8 +68,8 @@ public:
     }
 
 private:
-    // A node to build: its specimens, their presorted orders (none when ProfMax is 0: no
-    // search), and where the node goes.
+    // A task holds a node to build: its specimens, their presorted orders, and where the
+    // node goes. The orders are empty when ProfMax is 0, since no node then searches.
     struct Tache {
         Liste liste;
         Tris tris;
@@ -63,9 +82,10 @@ private:
         m_execution.Lancer([this, partagee] { Derouler(std::move(*partagee)); });
     }
 
-    // Builds the subtree of a task node after node, Gauche's subtree before Droite's, and
-    // hands to the pool the subtrees worth a task of their own. Nodes are made in place
-    // under their parent, so the tree is the same whichever thread builds what.
+    // Derouler builds the subtree of a task node after node, Gauche's subtree before
+    // Droite's, and hands to the pool the subtrees worth a task of their own. It makes the
+    // nodes in place under their parent, so the tree is the same whichever thread builds
+    // what.
     void Derouler(Tache t) {
         std::vector<Tache> pile;
         pile.push_back(std::move(t));
@@ -76,7 +96,7 @@ private:
             Tache enfants[2];
             if (!Traiter(c, enfants[0], enfants[1])) continue;
             for (Tache* e : {&enfants[1], &enfants[0]}) {
-                if (m_execution.Partager(e->liste.size()))
+                if (m_reglages.Partager(e->liste.size(), m_execution.Fils()))
                     Lancer(std::move(*e));
                 else
                     pile.push_back(std::move(*e));
@@ -84,8 +104,8 @@ private:
         }
     }
 
-    // Makes the node of a task: a leaf (false), or a test node whose children's tasks are
-    // filled in (true).
+    // Traiter makes the node of a task. It returns false for a leaf, and true for a test
+    // node whose children's tasks it has filled in.
     bool Traiter(Tache& t, Tache& gauche, Tache& droite) {
         auto& Noeud = *t.place = std::make_unique<TNoeud>();
         Liste Valides, InconnusTotal;
@@ -94,17 +114,18 @@ private:
 
         const SplitCandidate split = ChoisirTest(Valides, t.tris, t.ProfMax);
         if (split.IndexCaractere == -1) {
-            // The specimens with no known value vote for the leaf's species too.
+            // The specimens without a known value vote for the leaf's species too.
             Noeud->IsFeuille = true;
             Noeud->Espece = Majoritaire(Valides, InconnusTotal);
-            m_recherche.Liberer(t.tris);
+            m_tri.Liberer(t.tris);
             m_execution.Placer(Valides.size() + InconnusTotal.size());
             return false;
         }
 
         Liste G, D, Inc;
-        m_recherche.Separer(Valides, t.tris, split, G, D, Inc);
-        // The sides' impurities only place Inc: none to place, none to work out.
+        m_tri.Separer(Valides, t.tris, split, G, D, Inc);
+        // The sides' impurities only place Inc, so without specimens to place none is worked
+        // out.
         const bool aPlacer = !Inc.empty();
         PlacerLesNonMesures(G, D, Inc, InconnusTotal, [&](const Liste& l) { return aPlacer ? Impurete(l) : 0.0; });
 
@@ -112,9 +133,9 @@ private:
         Noeud->IndexCaractere = split.IndexCaractere;
         Noeud->Seuil = split.Seuil;
         if (t.ProfMax - 1 != 0 && (Cherchera(G) || Cherchera(D)))
-            m_recherche.Repartir(Valides, t.tris, G, D, gauche.tris, droite.tris);
+            m_tri.Repartir(Valides, t.tris, G, D, gauche.tris, droite.tris);
         else
-            m_recherche.Liberer(t.tris);  // the children search nothing
+            m_tri.Liberer(t.tris);  // The children search nothing.
         t.tris = Tris();
         gauche.liste = std::move(G);
         droite.liste = std::move(D);
@@ -124,9 +145,10 @@ private:
         return true;
     }
 
-    // Whether a child of this list may search (its depth budget aside): not when the
-    // specimens with a known value are all of one species, or none, whose impurity is 0.
-    // The many nodes of two or three specimens then split no order for their two leaves.
+    // Cherchera tells whether a child of this list may search, its depth budget aside. It
+    // may not when the specimens with a known value are all of one species, or none, since
+    // the impurity is then 0. The many nodes of two or three specimens then split no order
+    // for their two leaves.
     bool Cherchera(const Liste& liste) const {
         std::int32_t espece = -1;
         for (const std::int32_t i : liste) {
@@ -140,11 +162,11 @@ private:
         return false;
     }
 
-    // The specimens of a list with a known value, in list order, and the others: a node's
-    // search reads the first ones only.
+    // Trier parts a list's specimens with a known value, in list order, from the others,
+    // because a node's search reads the first ones only.
     void Trier(const Liste& liste, Liste& Valides, Liste& InconnusTotal) const {
-        // Nearly every specimen has a known value: one allocation rather than a doubling
-        // series, each step of which is fresh memory and a copy on a large node.
+        // Nearly every specimen has a known value, so one allocation replaces a doubling
+        // series, each step of which would be fresh memory and a copy on a large node.
         Valides.reserve(liste.size());
         for (const std::int32_t i : liste)
             (m_especes.aUneValeur[static_cast<std::size_t>(i)] ? Valides : InconnusTotal).push_back(i);
@@ -155,8 +177,9 @@ private:
         return valides;
     }
 
-    // A leaf (-1) when the depth budget is spent, when no specimen has a known value, or when
-    // those that have one are all of one species; otherwise the search's answer.
+    // ChoisirTest gives a leaf (-1) when the depth budget is spent, when no specimen has a
+    // known value, or when those that have one are all of one species. Otherwise it gives
+    // the search's answer.
     SplitCandidate ChoisirTest(const Liste& Valides, const Tris& tris, std::int32_t ProfMax) {
         SplitCandidate split;
         if (ProfMax == 0 || Valides.empty()) return split;
@@ -169,15 +192,16 @@ private:
         return split;
     }
 
-    // The criterion's impurity of a list, terms in the walk order of its own map.
+    // Impurete gives the criterion's impurity of a list, its terms in the walk order of the
+    // list's own map.
     double Impurete(const Liste& liste) {
         ComptageEnOrdre& comptage = m_comptages.Local();
         comptage.Compter(liste);
         return Critere::Impurete(comptage.Comptes(), liste.size());
     }
 
-    // The majority species of Valides followed by InconnusTotal: the first of the highest
-    // count in the walk; empty for no specimen.
+    // Majoritaire gives the majority species of Valides followed by InconnusTotal: the
+    // first of the highest count in the walk, or an empty name when there is no specimen.
     std::string Majoritaire(const Liste& Valides, const Liste& InconnusTotal) {
         ComptageEnOrdre& comptage = m_comptages.Local();
         const Liste* listes[] = {&Valides, &InconnusTotal};
@@ -188,7 +212,9 @@ private:
     }
 
     const EspecesInternees& m_especes;
+    const ReglagesRecherche& m_reglages;
     Execution& m_execution;
+    TriPrealable m_tri;
     Recherche<Critere> m_recherche;
     ParFil<ComptageEnOrdre> m_comptages;
 };
@@ -202,12 +228,14 @@ PNoeud Construire(const dataset::ListeSpecimens& Specimens, std::int32_t ProfMax
     {
         Execution execution(options, Specimens.size());
         const EspecesInternees especes(Specimens);
-        racine = Constructeur<Critere>(especes, regles, execution).Construire(ProfMax);
+        racine = Constructeur<Critere>(especes, regles, options.reglages, execution).Construire(ProfMax);
     }
-#if defined(__GLIBC__)
-    // The presorted orders took about as much memory as the table's values, freed now in the
-    // middle of the heap, where the allocator keeps them: their pages go back to the system
-    // before the key is written, so that the writing does not add to them.
+#if defined(__GLIBC__) && !MORVANE_SOUS_SANITISEUR
+    // The presorted orders took about as much memory as the table's values. The build has
+    // now freed them in the middle of the heap, where the allocator keeps them, so their
+    // pages go back to the system before the key is written and the writing does not add
+    // to them. Under the sanitizers glibc's trim walks arenas that their allocator owns and
+    // crashes now and then, so it is left out there.
     ::malloc_trim(0);
 #endif
     return racine;
