@@ -20,6 +20,7 @@
 #include <cmath>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -64,6 +65,12 @@ QChartView* VueGraphique(const char* nom) {
     vue->setRenderHint(QPainter::Antialiasing);
     vue->setMinimumHeight(220);
     return vue;
+}
+
+// The view gives up the chart it showed without deleting it: the old one goes here.
+void Montrer(QChartView* vue, QChart* graphique) {
+    const std::unique_ptr<QChart> ancien(vue->chart());
+    vue->setChart(graphique);
 }
 
 // The axis labels follow the decimal separator of the report, as its text does.
@@ -138,8 +145,7 @@ void Tracer(QChartView* vue, const analyse::RapportCle& r, std::string_view sepa
     axeY->setRange(std::max(0.0, yMin - marge), yMax + marge);
     axeY->applyNiceNumbers();
 
-    // The view owns its chart, and drops the one it showed before.
-    vue->setChart(graphique);
+    Montrer(vue, graphique);
 }
 
 }  // namespace
@@ -211,7 +217,7 @@ void TFormRapport::Afficher(const analyse::RapportCle& r, std::string_view separ
     Onglets->setTabVisible(Onglets->indexOf(OngletTolerance), essais);
     if (!essais) {
         // A key of a fixed tolerance keeps no chart of an earlier automatic choice.
-        for (QChartView* vue : {GraphiqueExactitude, GraphiqueCouplets}) vue->setChart(new QChart);
+        for (QChartView* vue : {GraphiqueExactitude, GraphiqueCouplets}) Montrer(vue, new QChart);
         return;
     }
     Tracer(GraphiqueExactitude, r, separateur, "Exactitude en validation croisée", "Exactitude (%)", "%.1f",
