@@ -9,6 +9,7 @@ morvane_paquets=(cmake g++ make pkg-config libicu-dev libgtest-dev libbenchmark-
                  file  # cpack -G DEB tells the programs from the data files with it
                  nlohmann-json3-dev  # the JSON that morvane-cli writes (report --json)
                  qt6-svg-dev  # the guide's picture of the tree, drawn from the SVG export
+                 qt6-charts-dev  # the charts of the automatic choice of tolerance in the report window
                  libtbb-dev    # oneTBB: the threads of a tree build
                 )
 # Only ./test needs these.

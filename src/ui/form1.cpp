@@ -43,6 +43,7 @@
 #include "app/intervalle.h"
 #include "app/rapport_cle.h"
 #include "app/sauvegarde.h"
+#include "app/selecteur_tolerance.h"
 #include "ui/barre_recherche.h"
 #include "ui/disposition.h"
 #include "ui/documentation.h"
@@ -195,6 +196,15 @@ TForm1::TForm1(dataset::Dataset& ds, BoitesDeDialogue& boites, text::Regional re
 
     Button3 = bouton(this, "Button3", {467, 296, 169, 41}, "Générer arbre C4.5");
 
+    // In the free row between the format group and the interval group, aligned with the
+    // instructions' right edge.
+    LabelTolerance = etiquette(this, "LabelTolerance", {40, 404, 257, 17}, "Tolérance des spécimens exceptionnels");
+    ComboTolerance = creer<QComboBox>(this, "ComboTolerance", {304, 402, 137, 21});
+    for (const std::string& item : app::ItemsTolerance(m_regional.separateurDecimal))
+        ComboTolerance->addItem(QString::fromStdString(item));
+    ComboTolerance->setCurrentIndex(0);
+    LabelTolerance->setBuddy(ComboTolerance);
+
     GroupBox1 = creer<QGroupBox>(this, "GroupBox1", {40, 440, 577, 209});
     GroupBox1->setTitle(QStringLiteral("Afficher un intervalle"));
     Label1 = etiquette(GroupBox1, "Label1", {24, 44, 35, 13}, "Mesure");
@@ -250,6 +260,7 @@ TForm1::TForm1(dataset::Dataset& ds, BoitesDeDialogue& boites, text::Regional re
                               CheckBox2,
                               m_itemsRadioGroup1->button(0),
                               m_itemsRadioGroup1->button(1),
+                              ComboTolerance,
                               Button7,
                               Button8,
                               BoutonRapport,
@@ -345,6 +356,7 @@ void TForm1::generer(tree::Methode methode) {
     options.caracteresEquivalents = CheckBox2->isChecked();
     const int item = m_itemsRadioGroup1->checkedId();
     options.format = item < 0 ? std::nullopt : std::optional(static_cast<app::Format>(item));
+    app::AppliquerItemTolerance(options, ComboTolerance->currentIndex());
     const std::optional<app::GenerationFenetre> generation = genererHorsInterface(options);
     if (!generation) return;
     const app::ResultatGeneration& resultat = generation->resultat;

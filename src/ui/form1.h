@@ -143,6 +143,8 @@ private:
     QGroupBox* RadioGroup1 = nullptr;
     QButtonGroup* m_itemsRadioGroup1 = nullptr;  // ids are the item indices, 0 "Arbre" and 1 "Botanique"
     QPushButton* Button3 = nullptr;
+    QLabel* LabelTolerance = nullptr;
+    QComboBox* ComboTolerance = nullptr;  // items of app::ItemsTolerance
     QGroupBox* GroupBox1 = nullptr;
     QLabel* Label1 = nullptr;
     QComboBox* ComboBox1 = nullptr;

@@ -1,16 +1,31 @@
-// The key report window: read-only text, and the leaves with their specimens per species.
+// The key report window: read-only text, the leaves with their specimens per species, and
+// the charts of the automatic choice of tolerance.
 #include "ui/rapport_cle.h"
 
+#include <QChart>
+#include <QChartView>
 #include <QDialogButtonBox>
 #include <QHeaderView>
+#include <QLineSeries>
+#include <QPen>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScatterSeries>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QValueAxis>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <utility>
+#include <vector>
+
+#include "text/nombre.h"
 
 namespace morvane::ui {
 
@@ -42,6 +57,97 @@ QTableWidgetItem* Cellule(std::size_t nombre) {
     return c;
 }
 
+QString Texte(const std::string& s) { return QString::fromStdString(s); }
+
+QChartView* VueGraphique(const char* nom) {
+    auto* vue = new QChartView;
+    vue->setObjectName(QString::fromLatin1(nom));
+    vue->setRenderHint(QPainter::Antialiasing);
+    vue->setMinimumHeight(220);
+    return vue;
+}
+
+// The view gives up the chart it showed without deleting it: the old one goes here.
+void Montrer(QChartView* vue, QChart* graphique) {
+    const std::unique_ptr<QChart> ancien(vue->chart());
+    vue->setChart(graphique);
+}
+
+// The axis labels follow the decimal separator of the report, as its text does.
+QLocale LocaleDesNombres(std::string_view separateur) {
+    return separateur == "," ? QLocale(QLocale::French, QLocale::France) : QLocale::c();
+}
+
+// One line per gap factor, in the order of the trials, of one figure against the
+// tolerance (in %); the chosen pair is a point of its own.
+void Tracer(QChartView* vue, const analyse::RapportCle& r, std::string_view separateur, const char* titre,
+            const char* titreY, const char* formatY, const std::function<double(const analyse::EssaiTolerance&)>& y) {
+    auto* graphique = new QChart;
+    graphique->setTitle(QString::fromUtf8(titre));
+    graphique->setLocalizeNumbers(true);
+    graphique->setLocale(LocaleDesNombres(separateur));
+    graphique->legend()->setAlignment(Qt::AlignRight);
+
+    auto* axeX = new QValueAxis;
+    axeX->setTitleText(QStringLiteral("Tolérance (%)"));
+    axeX->setLabelFormat(QStringLiteral("%.0f"));
+    axeX->setTickType(QValueAxis::TicksDynamic);
+    axeX->setTickAnchor(0);
+    axeX->setTickInterval(5);
+    auto* axeY = new QValueAxis;
+    axeY->setTitleText(QString::fromUtf8(titreY));
+    axeY->setLabelFormat(QString::fromLatin1(formatY));
+    graphique->addAxis(axeX, Qt::AlignBottom);
+    graphique->addAxis(axeY, Qt::AlignLeft);
+
+    std::vector<double> facteurs;
+    for (const analyse::EssaiTolerance& e : r.essais)
+        if (std::find(facteurs.begin(), facteurs.end(), e.facteurEcarts) == facteurs.end())
+            facteurs.push_back(e.facteurEcarts);
+    double xMax = 0, yMin = y(r.essais.front()), yMax = yMin;
+    // Pairs of equal figures draw lines on top of one another: each factor has its own
+    // dashes and its points marked, so that a hidden line still shows through.
+    const Qt::PenStyle traits[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine};
+    for (std::size_t i = 0; i < facteurs.size(); ++i) {
+        const double f = facteurs[i];
+        auto* ligne = new QLineSeries;
+        ligne->setName(QStringLiteral("Facteur des écarts ") + Texte(text::TexteNombre(f, separateur)));
+        for (const analyse::EssaiTolerance& e : r.essais) {
+            if (e.facteurEcarts != f) continue;
+            ligne->append(100 * e.tolerance, y(e));
+            xMax = std::max(xMax, 100 * e.tolerance);
+            yMin = std::min(yMin, y(e));
+            yMax = std::max(yMax, y(e));
+        }
+        graphique->addSeries(ligne);
+        // The chart's theme has given the line its colour by now.
+        QPen trait = ligne->pen();
+        trait.setWidth(2);
+        trait.setStyle(traits[i % std::size(traits)]);
+        ligne->setPen(trait);
+        ligne->setPointsVisible(true);
+        ligne->attachAxis(axeX);
+        ligne->attachAxis(axeY);
+    }
+    const analyse::EssaiTolerance& choisi = r.essais[r.essaiChoisi];
+    auto* point = new QScatterSeries;
+    point->setName(QStringLiteral("Choisi : ") + Texte(analyse::TexteTolerance(choisi.tolerance, separateur)) +
+                   QStringLiteral(", facteur ") + Texte(text::TexteNombre(choisi.facteurEcarts, separateur)));
+    point->setMarkerSize(12);
+    point->append(100 * choisi.tolerance, y(choisi));
+    graphique->addSeries(point);
+    point->attachAxis(axeX);
+    point->attachAxis(axeY);
+
+    axeX->setRange(0, xMax > 0 ? xMax : 1);
+    // Flat figures still get a band around them, so that their line does not lie on an edge.
+    const double marge = std::max(1.0, (yMax - yMin) / 10);
+    axeY->setRange(std::max(0.0, yMin - marge), yMax + marge);
+    axeY->applyNiceNumbers();
+
+    Montrer(vue, graphique);
+}
+
 }  // namespace
 
 TFormRapport::TFormRapport(QWidget* parent) : QDialog(parent) {
@@ -61,6 +167,15 @@ TFormRapport::TFormRapport(QWidget* parent) : QDialog(parent) {
     TableFeuilles->setEditTriggers(QAbstractItemView::NoEditTriggers);
     TableFeuilles->verticalHeader()->setVisible(false);
     Onglets->addTab(TableFeuilles, QStringLiteral("Feuilles"));
+    OngletTolerance = new QWidget;
+    OngletTolerance->setObjectName(QStringLiteral("OngletTolerance"));
+    GraphiqueExactitude = VueGraphique("GraphiqueExactitude");
+    GraphiqueCouplets = VueGraphique("GraphiqueCouplets");
+    auto* graphiques = new QVBoxLayout(OngletTolerance);
+    graphiques->addWidget(GraphiqueExactitude);
+    graphiques->addWidget(GraphiqueCouplets);
+    Onglets->addTab(OngletTolerance, QStringLiteral("Choix de la tolérance"));
+    Onglets->setTabVisible(Onglets->indexOf(OngletTolerance), false);
 
     auto* boutons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     boutons->button(QDialogButtonBox::Close)->setText(QStringLiteral("Fermer"));
@@ -97,6 +212,18 @@ void TFormRapport::Afficher(const analyse::RapportCle& r, std::string_view separ
     TableFeuilles->setSortingEnabled(true);
     TableFeuilles->sortByColumn(0, Qt::AscendingOrder);
     TableFeuilles->resizeColumnsToContents();  // with room for the sort arrow
+
+    const bool essais = !r.essais.empty();
+    Onglets->setTabVisible(Onglets->indexOf(OngletTolerance), essais);
+    if (!essais) {
+        // A key of a fixed tolerance keeps no chart of an earlier automatic choice.
+        for (QChartView* vue : {GraphiqueExactitude, GraphiqueCouplets}) Montrer(vue, new QChart);
+        return;
+    }
+    Tracer(GraphiqueExactitude, r, separateur, "Exactitude en validation croisée", "Exactitude (%)", "%.1f",
+           [](const analyse::EssaiTolerance& e) { return 100 * e.exactitude(); });
+    Tracer(GraphiqueCouplets, r, separateur, "Taille de la clé", "Couplets", "%.0f",
+           [](const analyse::EssaiTolerance& e) { return static_cast<double>(e.couplets); });
 }
 
 }  // namespace morvane::ui

@@ -1,4 +1,5 @@
-// The key report window: the report's text, and its leaves as a table the user can sort.
+// The key report window: the report's text, its leaves as a table the user can sort, and,
+// when the tolerance was chosen automatically, the pairs tried drawn as two charts.
 #pragma once
 
 #include <QDialog>
@@ -6,6 +7,7 @@
 
 #include "analyse/rapport.h"
 
+class QChartView;
 class QPlainTextEdit;
 class QTableWidget;
 class QTabWidget;
@@ -25,6 +27,10 @@ private:
     QTabWidget* Onglets = nullptr;
     QPlainTextEdit* TexteRapport = nullptr;
     QTableWidget* TableFeuilles = nullptr;
+    // The tab of the automatic choice, shown only for a report that has its trials.
+    QWidget* OngletTolerance = nullptr;
+    QChartView* GraphiqueExactitude = nullptr;
+    QChartView* GraphiqueCouplets = nullptr;
 };
 
 }  // namespace morvane::ui

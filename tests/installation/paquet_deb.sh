@@ -40,7 +40,7 @@ diff -u "$travail/attendus" "$travail/fichiers" || echec "le paquet n'installe p
 # The libraries the programs link, found by dpkg-shlibdeps; nothing of the build's tools.
 dependances="$(dpkg-deb -f "$deb" Depends)"
 noms="$(sed 's/ ([^)]*)//g' <<<"$dependances" | tr ',' '\n' | sed 's/^ *//')"
-for paquet in libc6 libstdc++6 libicu72 libqt6core6 libqt6gui6 libqt6widgets6; do
+for paquet in libc6 libstdc++6 libicu72 libqt6core6 libqt6gui6 libqt6widgets6 libqt6charts6; do
   grep -Fxq "$paquet" <<<"$noms" || echec "Depends sans $paquet : $dependances"
 done
 if grep -Eq "gtest|benchmark|libasan|libubsan|-dev" <<<"$dependances"; then

@@ -172,12 +172,14 @@ TEST(TForm1, TabulationSurLeFormatCoche) {
     Fenetre w;
     montrer(w);
     using V = std::vector<QString>;
-    EXPECT_EQ(tabulations(w, "CheckBox2", Qt::Key_Tab, 2), (V{"RadioGroup1_1", "Button7"}));
-    EXPECT_EQ(tabulations(w, "Button7", Qt::Key_Backtab, 2), (V{"RadioGroup1_1", "CheckBox2"}));
+    // The tolerance selector is the stop after the group.
+    EXPECT_EQ(tabulations(w, "CheckBox2", Qt::Key_Tab, 2), (V{"RadioGroup1_1", "ComboTolerance"}));
+    EXPECT_EQ(tabulations(w, "ComboTolerance", Qt::Key_Backtab, 2), (V{"RadioGroup1_1", "CheckBox2"}));
+    EXPECT_EQ(tabulations(w, "ComboTolerance", Qt::Key_Tab, 1), (V{"Button7"}));
 
     controle<QRadioButton>(w.form, "RadioGroup1_0")->setChecked(true);
-    EXPECT_EQ(tabulations(w, "CheckBox2", Qt::Key_Tab, 2), (V{"RadioGroup1_0", "Button7"}));
-    EXPECT_EQ(tabulations(w, "Button7", Qt::Key_Backtab, 2), (V{"RadioGroup1_0", "CheckBox2"}));
+    EXPECT_EQ(tabulations(w, "CheckBox2", Qt::Key_Tab, 2), (V{"RadioGroup1_0", "ComboTolerance"}));
+    EXPECT_EQ(tabulations(w, "ComboTolerance", Qt::Key_Backtab, 2), (V{"RadioGroup1_0", "CheckBox2"}));
 
     // Within the group the arrow keys choose.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

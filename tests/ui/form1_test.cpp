@@ -127,6 +127,7 @@ TEST(TForm1, Controles) {
         {"RadioGroup1_0", "QRadioButton", "RadioGroup1", {}, "Arbre"},
         {"RadioGroup1_1", "QRadioButton", "RadioGroup1", {}, "Botanique"},
         {"Button3", "QPushButton", "Form1", {467, 296, 169, 41}, "Générer arbre C4.5"},
+        {"LabelTolerance", "QLabel", "Form1", {40, 404, 257, 17}, "Tolérance des spécimens exceptionnels"},
         {"GroupBox1", "QGroupBox", "Form1", {40, 440, 577, 209}, "Afficher un intervalle"},
         {"Label1", "QLabel", "GroupBox1", {24, 44, 35, 13}, "Mesure"},
         {"ComboBox1", "QComboBox", "GroupBox1", {101, 44, 444, 21}, ""},
@@ -222,9 +223,10 @@ TEST(TForm1, OrdreDeTabulation) {
     EXPECT_EQ(ordre, (std::vector<QString>{"Button1", "Memo1", "ComboBox1", "ComboBox2", "Button2", "Memo2",
                                            "ChampRecherche", "BoutonPrecedent", "BoutonSuivant", "Button4",
                                            "Button5", "Button6", "CheckBox1", "Button3", "CheckBox2", "RadioGroup1_0",
-                                           "RadioGroup1_1", "Button7", "Button8", "BoutonRapport", "BoutonIdentifier",
+                                           "RadioGroup1_1", "ComboTolerance", "Button7", "Button8", "BoutonRapport", "BoutonIdentifier",
                                            "BoutonExporter", "BoutonImprimer", "BoutonAnnuler"}))
-        << "the specified order, then the controls added since";
+        << "the specified order, the tolerance with the other options of a generation, then the controls "
+           "added since";
 }
 
 TEST(TForm1, AvantToutImport) {

@@ -75,7 +75,8 @@ Bande observer(const Fenetre& w) {
     b.texteAnnuler = annuler->text();
     b.texteLabel = controle<QLabel>(w.form, "LabelGeneration")->text();
     b.boutonsBloques = true;
-    for (const char* nom : {"Button1", "Button3", "Button6", "Button7", "BoutonRapport", "BoutonIdentifier"})
+    for (const char* nom : {"Button1", "Button3", "Button6", "Button7", "BoutonRapport", "BoutonIdentifier",
+                             "ComboTolerance"})
         b.boutonsBloques = b.boutonsBloques && !controle(w.form, nom)->isEnabled();
     return b;
 }
