@@ -20,6 +20,7 @@
 #include "support/epithetes_en_collision.h"
 #include "support/table_generee.h"
 #include "tree/arbre_essai.h"
+#include "tree/regles_construction.h"
 #include "tree/c45.h"
 #include "tree/cart.h"
 #include "tree/detail/parcours.h"
@@ -143,6 +144,21 @@ Comparaison Comparer(const CasGenere& c, const OptionsConstruction& options = {}
     if (r.c45 != c45Ref) {
         r.ecart = "C4.5\nrapide:\n" + r.c45 + "littéral:\n" + c45Ref;
         return r;
+    }
+    // The rules of a key with no tolerance and a gap factor of 1 build the exact key.
+    ReglesConstruction regles;
+    regles.regrouperEspeces = c.regrouper;
+    regles.profondeurMaximale = c.ProfMax;
+    regles.ecarts = c.ecarts;
+    regles.caracteresOK = c.caracteres;
+    regles.nombreNoms = c.nombreNoms;
+    for (const Methode m : {Methode::CART, Methode::C45}) {
+        regles.methode = m;
+        const std::string parLesRegles = Resultat([&] { return ConstruireArbre(l, regles, options); });
+        if (parLesRegles != (m == Methode::CART ? r.cart : r.c45)) {
+            r.ecart = std::string(m == Methode::CART ? "CART" : "C4.5") + " par les règles, tolérance 0:\n" + parLesRegles;
+            return r;
+        }
     }
 
     const auto split =
