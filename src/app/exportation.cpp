@@ -80,7 +80,7 @@ std::string ContenuExport(const CleGeneree& cle, FormatExport format, const Prov
     const std::vector<std::string>& mesures = cle.table->mesures;
     const std::vector<render::Couplet> couplets =
         render::CoupletsDeLaCle(cle.arbre.get(), cle.specimens, mesures, cle.options.caracteresEquivalents,
-                                render::CaracteresEquivalents, ParallelismeCle(cle));
+                                cle.options.regles, ParallelismeCle(cle));
     const render::CleAExporter a{cle.arbre.get(), couplets, mesures, separateur};
     switch (format) {
         case FormatExport::Svg: return render::ArbreSvg(a);
