@@ -1,12 +1,14 @@
 // Equivalent characters of a tolerant key: with the couplet's species kept on their sides,
-// one ascending sweep per character finds the thresholds at which every species stays
-// within its share of exceptional specimens.
+// a selection among each species' values bounds, for every character, the thresholds at
+// which every species stays within its share of exceptional specimens.
 #include "render/equivalents.h"
 
 #include <algorithm>
 #include <limits>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "commun/erreurs.h"
 #include "render/detail/recherche_equivalents.h"
@@ -47,49 +49,56 @@ EspecesDuCouplet Especes(const ListeSpecimens& specimens, const std::vector<bool
     return e;
 }
 
-struct Entree {
-    double valeur;
-    std::int32_t espece;
-};
-
-// Whether a species keeps its side at a threshold, with `dessous` of its `connus` known
-// values at or below it: within its share of exceptions, and with no more of them than
-// on its own side, so that the majority rule of the build would place it there too.
-bool Tenue(bool aDroite, std::size_t dessous, std::size_t connus, std::size_t permises) {
-    if (aDroite) return dessous <= permises && 2 * dessous < connus;
-    return connus - dessous <= permises && 2 * dessous >= connus;
-}
-
-// The kept threshold of one character, if any: the fewest exceptional specimens, then the
-// smallest value. `entrees` is sorted ascending; `connus` counts each species' entries.
-bool Seuil(const std::vector<Entree>& entrees, const std::vector<std::size_t>& connus,
-           const EspecesDuCouplet& especes, double& seuil) {
-    const std::size_t k = connus.size();
-    std::vector<std::size_t> dessous(k, 0);
-    std::size_t enDefaut = 0, exceptions = 0;
-    for (std::size_t e = 0; e < k; ++e) {
-        if (!Tenue(especes.aDroite[e], 0, connus[e], especes.permises[e])) ++enDefaut;
-        if (!especes.aDroite[e]) exceptions += connus[e];
+// The kept threshold of one character, if any. A species of Gauche keeps its side at t'
+// when at least k of its n known values lie at or below t', k = max(n - permitted,
+// ceil(n / 2)): t' is at least its k-th smallest value. A species of Droite does when at
+// most m of them do, m = min(permitted, ceil(n / 2) - 1): t' lies below its (m + 1)-th
+// smallest value. So the thresholds that qualify are the values in [bas, haut), bas the
+// largest of the first bounds, haut the smallest of the second; each bound is found by
+// a selection among the species' own values, with no sort of the node. Of those values,
+// the one with the fewest exceptional specimens is kept, the smallest on a tie, as the
+// tolerant builder chooses. `valeurs` holds each species' known values in a run of its
+// own, `debut[e]` to `debut[e + 1]`, and is reordered within each run.
+bool Seuil(std::vector<double>& valeurs, const std::vector<std::size_t>& debut, const EspecesDuCouplet& especes,
+           double& seuil) {
+    constexpr double infini = std::numeric_limits<double>::infinity();
+    double bas = -infini, haut = infini;
+    for (std::size_t e = 0; e + 1 < debut.size(); ++e) {
+        const auto premier = valeurs.begin() + static_cast<std::ptrdiff_t>(debut[e]);
+        const std::size_t n = debut[e + 1] - debut[e], p = especes.permises[e], moitie = (n + 1) / 2;
+        if (!especes.aDroite[e]) {
+            const std::size_t k = p >= n ? moitie : std::max(n - p, moitie);
+            std::nth_element(premier, premier + static_cast<std::ptrdiff_t>(k - 1), premier + static_cast<std::ptrdiff_t>(n));
+            bas = std::max(bas, premier[static_cast<std::ptrdiff_t>(k - 1)]);
+        } else {
+            const std::size_t m = std::min(p, moitie - 1);
+            std::nth_element(premier, premier + static_cast<std::ptrdiff_t>(m), premier + static_cast<std::ptrdiff_t>(n));
+            haut = std::min(haut, premier[static_cast<std::ptrdiff_t>(m)]);
+        }
+        if (!(bas < haut)) return false;
     }
-    bool trouve = false;
-    std::size_t moins = 0;
-    for (std::size_t i = 0; i < entrees.size(); ++i) {
-        const auto e = static_cast<std::size_t>(entrees[i].espece);
-        const bool avant = Tenue(especes.aDroite[e], dessous[e], connus[e], especes.permises[e]);
-        ++dessous[e];
-        const bool apres = Tenue(especes.aDroite[e], dessous[e], connus[e], especes.permises[e]);
-        enDefaut = enDefaut + avant - apres;
-        exceptions = especes.aDroite[e] ? exceptions + 1 : exceptions - 1;
-        // A threshold is a value after which the next one differs: the last value would
-        // leave Droite empty.
-        if (i + 1 == entrees.size() || entrees[i + 1].valeur == entrees[i].valeur) continue;
-        if (enDefaut == 0 && (!trouve || exceptions < moins)) {
-            trouve = true;
+    // The exceptional specimens at bas, then the values above it within the window, in
+    // ascending order, each moving its specimen to the other side of the threshold.
+    std::size_t exceptions = 0;
+    std::vector<std::pair<double, bool>> fenetre;  // value, of a species of Droite
+    for (std::size_t e = 0; e + 1 < debut.size(); ++e)
+        for (std::size_t i = debut[e]; i < debut[e + 1]; ++i) {
+            const double v = valeurs[i];
+            if (especes.aDroite[e] ? v <= bas : v > bas) ++exceptions;
+            if (bas < v && v < haut) fenetre.emplace_back(v, especes.aDroite[e]);
+        }
+    std::sort(fenetre.begin(), fenetre.end());
+    seuil = bas;
+    std::size_t moins = exceptions;
+    for (std::size_t i = 0; i < fenetre.size(); ++i) {
+        exceptions = fenetre[i].second ? exceptions + 1 : exceptions - 1;
+        if (i + 1 < fenetre.size() && fenetre[i + 1].first == fenetre[i].first) continue;
+        if (exceptions < moins) {
             moins = exceptions;
-            seuil = entrees[i].valeur;
+            seuil = fenetre[i].first;
         }
     }
-    return trouve;
+    return true;
 }
 
 }  // namespace
@@ -106,25 +115,27 @@ std::vector<CaractereEquivalent> CaracteresEquivalentsTolerants(const ListeSpeci
         return resultat;
 
     const EspecesDuCouplet especes = Especes(Specimens, droite, tolerance);
-    std::vector<Entree> entrees;
-    entrees.reserve(Specimens.size());
-    std::vector<std::size_t> connus;
+    const std::size_t especesDuNoeud = especes.aDroite.size();
+    std::vector<std::size_t> debut(especesDuNoeud + 1), place;
+    std::vector<double> valeurs;
+    valeurs.reserve(Specimens.size());
     for (std::size_t c = 0; c < nombreCaracteres; ++c) {
         if (idxRef >= 0 && static_cast<std::size_t>(idxRef) == c) continue;
-        entrees.clear();
-        connus.assign(especes.aDroite.size(), 0);
+        // Each species' known values in a run of their own.
+        std::fill(debut.begin(), debut.end(), 0);
+        for (std::size_t i = 0; i < Specimens.size(); ++i)
+            if (Specimens[i]->caracteres[c] != Inconnu) ++debut[static_cast<std::size_t>(especes.deSpecimen[i]) + 1];
+        // A species without a known value would have no side that the entry could state.
+        if (std::find(debut.begin() + 1, debut.end(), std::size_t{0}) != debut.end()) continue;
+        for (std::size_t e = 0; e < especesDuNoeud; ++e) debut[e + 1] += debut[e];
+        place.assign(debut.begin(), debut.end() - 1);
+        valeurs.resize(debut.back());
         for (std::size_t i = 0; i < Specimens.size(); ++i) {
             const double v = Specimens[i]->caracteres[c];
-            if (v == Inconnu) continue;
-            entrees.push_back({v, especes.deSpecimen[i]});
-            ++connus[static_cast<std::size_t>(especes.deSpecimen[i])];
+            if (v != Inconnu) valeurs[place[static_cast<std::size_t>(especes.deSpecimen[i])]++] = v;
         }
-        // A species without a known value would have no side that the entry could state.
-        if (std::find(connus.begin(), connus.end(), std::size_t{0}) != connus.end()) continue;
-        std::stable_sort(entrees.begin(), entrees.end(),
-                         [](const Entree& a, const Entree& b) { return a.valeur < b.valeur; });
         double seuil = 0;
-        if (!Seuil(entrees, connus, especes, seuil)) continue;
+        if (!Seuil(valeurs, debut, especes, seuil)) continue;
 
         double minG = plusGrand, maxG = -plusGrand, excG = -plusGrand;
         double minD = plusGrand, maxD = -plusGrand, excD = plusGrand;

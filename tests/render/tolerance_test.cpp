@@ -3,7 +3,11 @@
 // equivalents within the same tolerance, and the exact key left as it was.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <algorithm>
+#include <array>
+#include <map>
+#include <random>
+#include <set>
 #include <string>
 
 #include "commun/erreurs.h"
@@ -23,6 +27,7 @@ namespace {
 using namespace essai;
 using dataset::Inconnu;
 using ::morvane::essai::Ligne;
+using dataset::TSpecimen;
 
 const std::vector<std::string> MesuresViolettes = {"Longueur", "Largeur"};
 
@@ -265,6 +270,114 @@ TEST(CaracteresEquivalentsTolerants, MemesEspecesMemesCotesDansLaTolerance) {
         EXPECT_EQ(e[0].exceptionGauche, c.attendu.exceptionGauche);
         EXPECT_EQ(e[0].exceptionDroite, c.attendu.exceptionDroite);
     }
+}
+
+// The literal search: every known value tried as the threshold, in ascending order.
+std::vector<CaractereEquivalent> EquivalentsLitteraux(const ListeSpecimens& specimens, const std::vector<bool>& droite,
+                                                      std::size_t nombreCaracteres, std::int32_t idxRef,
+                                                      double tolerance) {
+    std::vector<CaractereEquivalent> resultat;
+    if (std::count(droite.begin(), droite.end(), true) == 0 || std::count(droite.begin(), droite.end(), false) == 0)
+        return resultat;
+    std::map<std::string_view, std::size_t> effectif;
+    std::map<std::string_view, bool> aDroite;
+    for (std::size_t i = 0; i < specimens.size(); ++i) {
+        ++effectif[specimens[i]->espece];
+        aDroite[specimens[i]->espece] = droite[i];
+    }
+    for (std::size_t c = 0; c < nombreCaracteres; ++c) {
+        if (static_cast<std::int32_t>(c) == idxRef) continue;
+        std::set<double> seuils;
+        std::map<std::string_view, std::size_t> connus;
+        for (const TSpecimen* s : specimens)
+            if (s->caracteres[c] != Inconnu) {
+                seuils.insert(s->caracteres[c]);
+                ++connus[s->espece];
+            }
+        if (connus.size() != effectif.size()) continue;
+        bool trouve = false;
+        std::size_t moins = 0;
+        double meilleur = 0;
+        for (const double t : seuils) {
+            if (t == *seuils.rbegin()) break;
+            std::map<std::string_view, std::size_t> dessous;
+            std::size_t exceptions = 0;
+            for (const TSpecimen* s : specimens) {
+                const double v = s->caracteres[c];
+                if (v == Inconnu) continue;
+                if (v <= t) ++dessous[s->espece];
+                if (aDroite[s->espece] ? v <= t : v > t) ++exceptions;
+            }
+            bool tenu = true;
+            for (const auto& [espece, n] : connus) {
+                const std::size_t bas = dessous[espece], permises = tree::ExceptionsPermises(tolerance, effectif[espece]);
+                tenu = tenu && (aDroite[espece] ? bas <= permises && 2 * bas < n : n - bas <= permises && 2 * bas >= n);
+            }
+            if (tenu && (!trouve || exceptions < moins)) {
+                trouve = true;
+                moins = exceptions;
+                meilleur = t;
+            }
+        }
+        if (!trouve) continue;
+        CaractereEquivalent e{static_cast<std::int32_t>(c), 1e300, -1e300, 1e300, -1e300, -1e300, 1e300};
+        for (std::size_t i = 0; i < specimens.size(); ++i) {
+            const double v = specimens[i]->caracteres[c];
+            if (v == Inconnu) continue;
+            if (!droite[i] && v <= meilleur) e.minGauche = std::min(e.minGauche, v), e.maxGauche = std::max(e.maxGauche, v);
+            if (!droite[i] && v > meilleur) e.exceptionGauche = std::max(e.exceptionGauche, v);
+            if (droite[i] && v > meilleur) e.minDroite = std::min(e.minDroite, v), e.maxDroite = std::max(e.maxDroite, v);
+            if (droite[i] && v <= meilleur) e.exceptionDroite = std::min(e.exceptionDroite, v);
+        }
+        if (e.exceptionGauche == -1e300) e.exceptionGauche = Inconnu;
+        if (e.exceptionDroite == 1e300) e.exceptionDroite = Inconnu;
+        resultat.push_back(e);
+    }
+    return resultat;
+}
+
+TEST(CaracteresEquivalentsTolerants, EgauxALaRechercheLitteraleSurDesTablesTirees) {
+    std::mt19937 alea(20261218);
+    const char* noms[] = {"Viola a", "Viola b", "Viola c", "Viola d"};
+    std::size_t trouves = 0;
+    for (int essai = 0; essai < 3000; ++essai) {
+        SCOPED_TRACE(essai);
+        const auto tirer = [&](int n) { return static_cast<int>(alea() % static_cast<unsigned>(n)); };
+        const int especes = 2 + tirer(3);
+        std::vector<Ligne> lignes;
+        std::vector<bool> droiteEspece;
+        for (int e = 0; e < especes; ++e) {
+            droiteEspece.push_back(e == 0 ? false : e == 1 ? true : tirer(2) == 1);
+            // Species of Droite take larger values, with a few on the wrong side.
+            const int decalage = droiteEspece.back() ? 6 : 0;
+            for (int k = 0, n = 3 + tirer(10); k < n; ++k) {
+                std::vector<double> v(4);
+                for (double& x : v) x = tirer(8) == 0 ? X : decalage + tirer(tirer(4) == 0 ? 14 : 8) - 1.0;
+                lignes.push_back({noms[e], v});
+            }
+        }
+        const TableSpecimens table = Table(lignes);
+        const ListeSpecimens liste = dataset::Liste(table);
+        std::vector<bool> droite;
+        for (const TSpecimen* s : liste) droite.push_back(droiteEspece[static_cast<std::size_t>(s->espece.back() - 'a')]);
+        const double tolerance = std::array{0.05, 0.1, 0.2, 0.34, 0.49}[static_cast<std::size_t>(tirer(5))];
+        const std::vector<CaractereEquivalent> attendus = EquivalentsLitteraux(liste, droite, 4, 0, tolerance);
+        const std::vector<CaractereEquivalent> obtenus = CaracteresEquivalentsTolerants(liste, droite, 4, 0, tolerance);
+        ASSERT_EQ(obtenus.size(), attendus.size());
+        trouves += attendus.size();
+        for (std::size_t i = 0; i < attendus.size(); ++i) {
+            EXPECT_EQ(obtenus[i].caractere, attendus[i].caractere);
+            EXPECT_EQ(obtenus[i].minGauche, attendus[i].minGauche);
+            EXPECT_EQ(obtenus[i].maxGauche, attendus[i].maxGauche);
+            EXPECT_EQ(obtenus[i].minDroite, attendus[i].minDroite);
+            EXPECT_EQ(obtenus[i].maxDroite, attendus[i].maxDroite);
+            EXPECT_EQ(obtenus[i].exceptionGauche, attendus[i].exceptionGauche);
+            EXPECT_EQ(obtenus[i].exceptionDroite, attendus[i].exceptionDroite);
+        }
+    }
+    // The draws reach both outcomes: characters that qualify, and others that do not.
+    EXPECT_GT(trouves, 500u);
+    EXPECT_LT(trouves, 3u * 3000u);
 }
 
 TEST(CaracteresEquivalentsTolerants, DansLaCleA10PourCentPasDansLaCleExacte) {
