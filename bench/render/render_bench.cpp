@@ -11,6 +11,7 @@
 #include "render/listing.h"
 #include "support/table_generee.h"
 #include "tree/primitives.h"
+#include "tree/regles_construction.h"
 
 namespace {
 
@@ -106,6 +107,17 @@ void BM_ArbreToCleBotanique(benchmark::State& state) {
     });
 }
 
+// The same tree read as a tolerant key's (10 %): each node's specimens follow their
+// species, and the equivalents are searched within the tolerance, one sort per character.
+void BM_ArbreToCleBotaniqueTolerante(benchmark::State& state) {
+    Mesurer(state, [](const Jeu& jeu, bool equivalents) {
+        morvane::tree::ReglesConstruction regles;
+        regles.tolerance = 0.1;
+        return morvane::render::ArbreToCleBotanique(jeu.arbre.get(), jeu.specimens, jeu.ds.mesures, equivalents, ",",
+                                                    regles);
+    });
+}
+
 // The search for equivalents alone, at the root: the whole table and its first split.
 void BM_EquivalentsRacine(benchmark::State& state) {
     const Jeu& jeu = JeuDe(static_cast<int>(state.range(0)));
@@ -130,6 +142,7 @@ void Tailles(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_ArbreToString)->Apply(Tailles);
 BENCHMARK(BM_ArbreToCleBotanique)->Apply(Tailles);
+BENCHMARK(BM_ArbreToCleBotaniqueTolerante)->Apply(Tailles);
 BENCHMARK(BM_EquivalentsRacine)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -22,10 +22,10 @@ const render::CaractereEquivalent* Equivalent(const render::Couplet& k, std::int
 }  // namespace
 
 CleIdentification PreparerCle(const TNoeud* racine, const ListeSpecimens& specimens,
-                              const std::vector<std::string>& mesures) {
+                              const std::vector<std::string>& mesures, const tree::ReglesConstruction& regles) {
     CleIdentification cle;
     cle.racine = racine;
-    cle.couplets = render::CoupletsDeLaCle(racine, specimens, mesures, true);
+    cle.couplets = render::CoupletsDeLaCle(racine, specimens, mesures, true, regles);
     cle.nombreCaracteres = mesures.size();
     for (const dataset::TSpecimen* s : specimens) {
         std::vector<Intervalle>& plage = cle.plages[std::string(s->espece)];
@@ -41,16 +41,35 @@ CleIdentification PreparerCle(const TNoeud* racine, const ListeSpecimens& specim
     return cle;
 }
 
+namespace {
+
+// A tolerant side's typical range reaching out to its exceptional extreme: above it on
+// Gauche, below it on Droite.
+Intervalle AvecException(Intervalle plage, double exception, bool droite) {
+    if (exception == Inconnu) return plage;
+    if (droite)
+        plage.min = std::min(plage.min, exception);
+    else
+        plage.max = std::max(plage.max, exception);
+    return plage;
+}
+
+}  // namespace
+
 Intervalle PlageBranche(const render::Couplet& k, std::int32_t caractere, bool droite) {
     if (caractere == k.caractere) {
         // The key prints [-1 ; -1] for a side whose specimens were all dropped above it.
         const double min = droite ? k.minDroite : k.minGauche;
         const double max = droite ? k.maxDroite : k.maxGauche;
-        return min == Inconnu && max == Inconnu ? AucuneValeur : Intervalle{min, max};
+        if (min == Inconnu && max == Inconnu) return AucuneValeur;
+        if (!k.tolerant) return Intervalle{min, max};
+        return AvecException({min, max}, droite ? k.exceptionDroite : k.exceptionGauche, droite);
     }
     const render::CaractereEquivalent* e = Equivalent(k, caractere);
     if (e == nullptr) return AucuneValeur;
-    return droite ? Intervalle{e->minDroite, e->maxDroite} : Intervalle{e->minGauche, e->maxGauche};
+    const Intervalle plage = droite ? Intervalle{e->minDroite, e->maxDroite} : Intervalle{e->minGauche, e->maxGauche};
+    if (!k.tolerant) return plage;
+    return AvecException(plage, droite ? e->exceptionDroite : e->exceptionGauche, droite);
 }
 
 bool DecideAuCouplet(const render::Couplet& k, std::int32_t caractere) {

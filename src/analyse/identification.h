@@ -52,12 +52,14 @@ struct CleIdentification {
     std::unordered_map<std::string, std::vector<Intervalle>> plages;
 };
 
-// The key of a tree over the specimens it was built from.
+// The key of a tree over the specimens it was built from, by the rules it was built with:
+// a tolerant key's couplets are those the tolerant key prints.
 CleIdentification PreparerCle(const tree::TNoeud* racine, const ListeSpecimens& specimens,
-                              const std::vector<std::string>& mesures);
+                              const std::vector<std::string>& mesures, const tree::ReglesConstruction& regles = {});
 
 // The ranges the key prints for a lead, on its own character (empty when the lead's
-// side kept no specimen) or on one of the couplet's equivalents.
+// side kept no specimen) or on one of the couplet's equivalents. In a tolerant key, a
+// range reaches out to its side's exceptional extreme, which the key prints too.
 Intervalle PlageBranche(const render::Couplet& k, std::int32_t caractere, bool droite);
 
 // True when the character is the couplet's own or one of its equivalents.

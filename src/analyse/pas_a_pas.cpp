@@ -25,12 +25,8 @@ std::int32_t Numero(const CleIdentification& cle, const render::Couplet& k) {
     return static_cast<std::int32_t>(&k - cle.couplets.data());
 }
 
-}  // namespace
-
-SpecimensParFeuille CompterParFeuille(const tree::TNoeud* racine, const ListeSpecimens& specimens,
-                                      tree::Methode methode) {
+SpecimensParFeuille Compter(const tree::Repartition& r) {
     SpecimensParFeuille comptes;
-    const tree::Repartition r = tree::Repartir(racine, specimens, methode);
     for (std::size_t i = 0; i < r.noeuds.size(); ++i) {
         if (!r.noeuds[i].noeud->IsFeuille) continue;
         auto& liste = comptes[r.noeuds[i].noeud];
@@ -48,6 +44,18 @@ SpecimensParFeuille CompterParFeuille(const tree::TNoeud* racine, const ListeSpe
         });
     }
     return comptes;
+}
+
+}  // namespace
+
+SpecimensParFeuille CompterParFeuille(const tree::TNoeud* racine, const ListeSpecimens& specimens,
+                                      tree::Methode methode) {
+    return Compter(tree::Repartir(racine, specimens, methode));
+}
+
+SpecimensParFeuille CompterParFeuille(const tree::TNoeud* racine, const ListeSpecimens& specimens,
+                                      const tree::ReglesConstruction& regles) {
+    return Compter(tree::Repartir(racine, specimens, regles));
 }
 
 Position Ou(const CleIdentification& cle, const PasAPas& pas) {
@@ -97,11 +105,10 @@ std::vector<double> ValeursSaisies(const CleIdentification& cle, const PasAPas& 
 std::string TexteBranche(const CleIdentification& cle, const std::vector<std::string>& mesures, std::int32_t couplet,
                          bool droite, std::string_view separateur) {
     const render::Couplet& k = cle.couplets.at(static_cast<std::size_t>(couplet));
-    const double min = droite ? k.minDroite : k.minGauche;
-    const double max = droite ? k.maxDroite : k.maxGauche;
-    std::string texte = render::NumeroDeBranche(std::int64_t{couplet} + 1, droite) + ": " + mesures.at(static_cast<std::size_t>(k.caractere)) +
-                        " dans [" + text::TexteNombre(min, separateur) + " ; " + text::TexteNombre(max, separateur) +
-                        "] " + Fleche;
+    std::string texte = render::NumeroDeBranche(std::int64_t{couplet} + 1, droite) + ": " + mesures.at(static_cast<std::size_t>(k.caractere));
+    render::AjouterPlageCote(texte, render::CoteDe(k, droite), separateur);
+    texte += " ";
+    texte += Fleche;
     const std::int32_t suivant = droite ? k.suivantDroite : k.suivantGauche;
     const tree::TNoeud* enfant = Enfant(k, droite);
     if (suivant >= 0) return texte + std::to_string(suivant + 1);
@@ -111,10 +118,10 @@ std::string TexteBranche(const CleIdentification& cle, const std::vector<std::st
 std::vector<std::string> TextesEquivalents(const CleIdentification& cle, const std::vector<std::string>& mesures,
                                            std::int32_t couplet, bool droite, std::string_view separateur) {
     std::vector<std::string> textes;
-    for (const render::CaractereEquivalent& e : cle.couplets.at(static_cast<std::size_t>(couplet)).equivalents) {
+    const render::Couplet& k = cle.couplets.at(static_cast<std::size_t>(couplet));
+    for (const render::CaractereEquivalent& e : k.equivalents) {
         const std::string& nom = mesures.at(static_cast<std::size_t>(e.caractere));
-        textes.push_back(droite ? render::EntreeEquivalent(nom, e.minDroite, e.maxDroite, separateur)
-                                : render::EntreeEquivalent(nom, e.minGauche, e.maxGauche, separateur));
+        textes.push_back(render::EntreeEquivalent(nom, e, droite, k.tolerant, separateur));
     }
     return textes;
 }

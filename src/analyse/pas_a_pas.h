@@ -21,6 +21,9 @@ using SpecimensParFeuille =
     std::unordered_map<const tree::TNoeud*, std::vector<std::pair<std::string, std::size_t>>>;
 SpecimensParFeuille CompterParFeuille(const tree::TNoeud* racine, const ListeSpecimens& specimens,
                                       tree::Methode methode);
+// The same by the rules of the key, whose tolerance sends every specimen with its species.
+SpecimensParFeuille CompterParFeuille(const tree::TNoeud* racine, const ListeSpecimens& specimens,
+                                      const tree::ReglesConstruction& regles);
 
 // The leads taken so far.
 struct PasAPas {

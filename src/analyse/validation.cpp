@@ -134,7 +134,7 @@ ResultatValidation Valider(const ListeSpecimens& specimens, const std::vector<st
         else
             dataset::CalculerMinEcarts(entrainement, duPli.ecarts);
         const tree::PNoeud arbre = construire(entrainement, duPli, construction);
-        const CleIdentification cle = PreparerCle(arbre.get(), entrainement, mesures);
+        const CleIdentification cle = PreparerCle(arbre.get(), entrainement, mesures, duPli);
 
         std::vector<Resultat> resultats;
         resultats.reserve(essai.size());

@@ -35,9 +35,9 @@ std::string TexteCle(const CleGeneree& cle, Format format, std::string_view sepa
     const bool equivalents = cle.options.caracteresEquivalents;
     if (format == Format::Arbre)
         return render::ArbreToString(cle.arbre.get(), cle.specimens, cle.table->mesures, equivalents, 0, separateur,
-                                     render::CaracteresEquivalents, ParallelismeCle(cle));
+                                     cle.options.regles, ParallelismeCle(cle));
     return render::ArbreToCleBotanique(cle.arbre.get(), cle.specimens, cle.table->mesures, equivalents, separateur,
-                                       render::CaracteresEquivalents, ParallelismeCle(cle));
+                                       cle.options.regles, ParallelismeCle(cle));
 }
 
 }  // namespace morvane::app

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <ctime>
 #include <filesystem>
 
@@ -11,6 +12,7 @@
 #include "render/arbre_svg.h"
 #include "render/cle_html.h"
 #include "render/couplets.h"
+#include "text/nombre.h"
 
 namespace morvane::app {
 
@@ -30,7 +32,13 @@ const DescriptionFormat& Description(FormatExport format) {
 
 const char* OuiNon(bool b) { return b ? "oui" : "non"; }
 
-render::EnTeteExport EnTete(const CleGeneree& cle, const Provenance& provenance) {
+// A share as a percentage, as the user gives it: the product by 100 is rounded to a
+// billionth, so that 7 % reads "7 %" and not the binary product's last digits.
+std::string Pourcentage(double part, std::string_view separateur) {
+    return text::TexteNombre(std::round(part * 100 * 1e9) / 1e9, separateur) + " %";
+}
+
+render::EnTeteExport EnTete(const CleGeneree& cle, const Provenance& provenance, std::string_view separateur) {
     const OptionsGeneration& o = cle.options;
     render::EnTeteExport e;
     e.fichier = std::filesystem::path(provenance.fichier).filename().string();
@@ -40,6 +48,8 @@ render::EnTeteExport EnTete(const CleGeneree& cle, const Provenance& provenance)
         {"Les espèces ne doivent apparaître que dans un endroit de la clé", OuiNon(o.regles.regrouperEspeces)},
         {"Inclure les caractères équivalents", OuiNon(o.caracteresEquivalents)},
     };
+    // Only a tolerant key says so: the exact key's page stays as it always was.
+    if (o.regles.tolerance > 0) e.options.emplace_back("Tolérance", Pourcentage(o.regles.tolerance, separateur));
     e.ecarts = o.regles.ecarts;
     e.date = provenance.date;
     return e;
@@ -80,12 +90,12 @@ std::string ContenuExport(const CleGeneree& cle, FormatExport format, const Prov
     const std::vector<std::string>& mesures = cle.table->mesures;
     const std::vector<render::Couplet> couplets =
         render::CoupletsDeLaCle(cle.arbre.get(), cle.specimens, mesures, cle.options.caracteresEquivalents,
-                                render::CaracteresEquivalents, ParallelismeCle(cle));
+                                cle.options.regles, ParallelismeCle(cle));
     const render::CleAExporter a{cle.arbre.get(), couplets, mesures, separateur};
     switch (format) {
         case FormatExport::Svg: return render::ArbreSvg(a);
         case FormatExport::Dot: return render::ArbreDot(a);
-        default: return render::CleHtml(a, EnTete(cle, provenance), cle.options.format == Format::Arbre);
+        default: return render::CleHtml(a, EnTete(cle, provenance, separateur), cle.options.format == Format::Arbre);
     }
 }
 

@@ -8,9 +8,9 @@ namespace morvane::app {
 
 CleAIdentifier PreparerIdentification(const CleGeneree& cle) {
     CleAIdentifier r;
-    r.cle = analyse::PreparerCle(cle.arbre.get(), cle.specimens, cle.table->mesures);
+    r.cle = analyse::PreparerCle(cle.arbre.get(), cle.specimens, cle.table->mesures, cle.options.regles);
     r.specimensParFeuille =
-        analyse::CompterParFeuille(cle.arbre.get(), cle.specimens, cle.options.regles.methode);
+        analyse::CompterParFeuille(cle.arbre.get(), cle.specimens, cle.options.regles);
     return r;
 }
 

@@ -82,7 +82,7 @@ int identifier(const OptionsTable& t, const OptionsIdentifier& o) {
         throw FinCommande{SortieImport};
     }
 
-    const analyse::CleIdentification prete = analyse::PreparerCle(cle->arbre.get(), cle->specimens, mesures);
+    const analyse::CleIdentification prete = analyse::PreparerCle(cle->arbre.get(), cle->specimens, mesures, cle->options.regles);
     const analyse::ResultatLot lot = analyse::IdentifierLot(prete, autres.table.specimens);
 
     if (o.json) {

@@ -42,14 +42,9 @@ void AjouterRenvoi(std::string& texte, const TNoeud* enfant, std::int32_t suivan
     }
 }
 
-}  // namespace
-
-std::string ArbreToCleBotanique(const TNoeud* Noeud, const ListeSpecimens& Specimens,
-                                const std::vector<std::string>& mesures, bool caracteresEquivalents,
-                                std::string_view separateur, RechercheEquivalents recherche,
-                                ParallelismeCouplets parallelisme) {
-    const std::vector<Couplet> couplets =
-        CoupletsDeLaCle(Noeud, Specimens, mesures, caracteresEquivalents, recherche, parallelisme);
+// The key's text from its couplets.
+std::string TexteDeLaCle(const std::vector<Couplet>& couplets, const std::vector<std::string>& mesures,
+                         std::string_view separateur, ParallelismeCouplets parallelisme) {
     // Couplets [debut, fin) written at the end of `texte`.
     const auto ecrire = [&](std::string& texte, std::size_t debut, std::size_t fin) {
         for (std::size_t i = debut; i < fin; ++i) {
@@ -57,13 +52,13 @@ std::string ArbreToCleBotanique(const TNoeud* Noeud, const ListeSpecimens& Speci
             const std::string& nom = mesures[static_cast<std::size_t>(k.caractere)];
             for (const bool droite : {false, true}) {
                 const Cote cote = CoteDe(k, droite);
-                // "k: nom dans [min ; max]", k' for the second line.
+                // "k: nom dans [min ; max]" ("k: nom min–max" in a tolerant key), k' for
+                // the second line.
                 AjouterNumeroDeBranche(texte, static_cast<std::int64_t>(i) + 1, droite);
                 texte += ": ";
                 texte += nom;
-                texte += " dans ";
-                AjouterIntervalle(texte, cote.min, cote.max, " ; ", separateur);
-                AjouterTexteEquivalents(texte, k.equivalents, mesures, droite, "\t", separateur);
+                AjouterPlageCote(texte, cote, separateur);
+                AjouterTexteEquivalents(texte, k.equivalents, mesures, droite, "\t", separateur, k.tolerant);
                 texte += ' ';
                 AjouterRenvoi(texte, cote.enfant, cote.suivant);
                 texte += "\r\n";
@@ -100,6 +95,24 @@ std::string ArbreToCleBotanique(const TNoeud* Noeud, const ListeSpecimens& Speci
         std::string().swap(t);
     }
     return texte;
+}
+
+}  // namespace
+
+std::string ArbreToCleBotanique(const TNoeud* Noeud, const ListeSpecimens& Specimens,
+                                const std::vector<std::string>& mesures, bool caracteresEquivalents,
+                                std::string_view separateur, RechercheEquivalents recherche,
+                                ParallelismeCouplets parallelisme) {
+    return TexteDeLaCle(CoupletsDeLaCle(Noeud, Specimens, mesures, caracteresEquivalents, recherche, parallelisme),
+                        mesures, separateur, parallelisme);
+}
+
+std::string ArbreToCleBotanique(const TNoeud* Noeud, const ListeSpecimens& Specimens,
+                                const std::vector<std::string>& mesures, bool caracteresEquivalents,
+                                std::string_view separateur, const tree::ReglesConstruction& regles,
+                                ParallelismeCouplets parallelisme) {
+    return TexteDeLaCle(CoupletsDeLaCle(Noeud, Specimens, mesures, caracteresEquivalents, regles, parallelisme),
+                        mesures, separateur, parallelisme);
 }
 
 }  // namespace morvane::render

@@ -65,14 +65,22 @@ std::string Espece(std::string_view texte) { return "<i>" + Nom(texte) + "</i>";
 std::string Ancre(std::int32_t position) { return "c" + std::to_string(position + 1); }
 std::string AncreLigne(std::int32_t position, bool droite) { return Ancre(position) + (droite ? "b" : "a"); }
 
+// A lead's range after its character's name, of digits, the decimal separator and
+// punctuation, written as the key text writes it.
+std::string Plage(const Cote& cote, std::string_view separateur) {
+    std::string plage;
+    AjouterPlageCote(plage, cote, separateur);
+    return plage;
+}
+
 void AjouterEquivalents(std::string& html, const CleAExporter& cle, const Couplet& k, bool droite) {
     if (k.equivalents.empty()) return;
     html += "<ul class=\"equivalents\">";
-    for (const CaractereEquivalent& e : k.equivalents)
-        html += "<li>-&gt; " + Nom(detail::NomCaractere(cle.mesures, e.caractere)) + " dans " +
-                IntervalleEquivalent(droite ? e.minDroite : e.minGauche, droite ? e.maxDroite : e.maxGauche,
-                                     cle.separateur) +
-                "</li>";
+    for (const CaractereEquivalent& e : k.equivalents) {
+        std::string plage;
+        AjouterPlageEquivalent(plage, e, droite, k.tolerant, cle.separateur);
+        html += "<li>-&gt; " + Nom(detail::NomCaractere(cle.mesures, e.caractere)) + plage + "</li>";
+    }
     html += "</ul>";
 }
 
@@ -143,7 +151,7 @@ void AjouterCle(std::string& html, const CleAExporter& cle) {
             if (!droite && k.depuis >= 0)
                 html += "<a class=\"depuis\" href=\"#" + AncreLigne(k.depuis, k.depuisDroite) + "\">(" +
                         std::to_string(k.depuis + 1) + ")</a>";
-            html += "</th><td class=\"texte\">" + nom + " dans " + IntervalleCote(cote, cle.separateur);
+            html += "</th><td class=\"texte\">" + nom + Plage(cote, cle.separateur);
             AjouterEquivalents(html, cle, k, droite);
             html += "</td><td class=\"suite\">" + Suite(cote) + "</td></tr>\n";
         }
@@ -161,7 +169,7 @@ struct ListeImbriquee {
         const auto position = static_cast<std::int32_t>(&k - cle.couplets.data());
         if (!droite) html += "<ul>\n";
         html += "<li id=\"" + AncreLigne(position, droite) + "\">" + Nom(detail::NomCaractere(cle.mesures, k.caractere)) +
-                std::to_string(k.caractere) + " dans " + IntervalleCote(CoteDe(k, droite), cle.separateur);
+                std::to_string(k.caractere) + Plage(CoteDe(k, droite), cle.separateur);
         AjouterEquivalents(html, cle, k, droite);
         html += "\n";
     }

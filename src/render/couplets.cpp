@@ -21,6 +21,7 @@
 #include "render/detail/recherche_equivalents.h"
 #include "commun/fils.h"
 #include "tree/primitives.h"
+#include "tree/tolerance.h"
 
 namespace morvane::render {
 
@@ -338,7 +339,75 @@ std::vector<Couplet> CoupletsParListes(const TNoeud* Noeud, const ListeSpecimens
     return couplets;
 }
 
+// A tolerant key's walk, in key order on one thread: each node's specimens follow their
+// species to a side, as the tolerant build sent them, those unknown on the tested
+// character with them; a side's specimens beyond the threshold are its exceptional ones.
+std::vector<Couplet> CoupletsTolerants(const TNoeud* Noeud, const ListeSpecimens& Specimens,
+                                       const std::vector<std::string>& mesures, bool caracteresEquivalents,
+                                       double tolerance) {
+    struct AParcourir {
+        std::int32_t position;
+        ListeSpecimens specimens;
+    };
+    std::vector<Couplet> couplets = Squelette(Noeud);
+    std::vector<AParcourir> pile;
+    if (!couplets.empty()) pile.push_back({0, Specimens});
+    while (!pile.empty()) {
+        AParcourir t = std::move(pile.back());
+        pile.pop_back();
+        Couplet& k = couplets[static_cast<std::size_t>(t.position)];
+        const std::int32_t c = k.caractere;
+        // It reads every specimen's value of c, and throws for a missing one.
+        const std::vector<bool> cotes = tree::CotesParEspece(t.specimens, c, k.seuil);
+        ListeSpecimens gauche, droite;
+        double minG = plusGrand, maxG = -plusGrand, excG = -plusGrand;
+        double minD = plusGrand, maxD = -plusGrand, excD = plusGrand;
+        for (std::size_t i = 0; i < t.specimens.size(); ++i) {
+            const TSpecimen* s = t.specimens[i];
+            const double v = s->caracteres[static_cast<std::size_t>(c)];
+            (cotes[i] ? droite : gauche).push_back(s);
+            if (v == Inconnu) continue;
+            if (!cotes[i]) {
+                if (v <= k.seuil) {
+                    minG = std::min(minG, v);
+                    maxG = std::max(maxG, v);
+                } else {
+                    excG = std::max(excG, v);
+                }
+            } else if (v > k.seuil) {
+                minD = std::min(minD, v);
+                maxD = std::max(maxD, v);
+            } else {
+                excD = std::min(excD, v);
+            }
+        }
+        if (caracteresEquivalents)
+            k.equivalents = CaracteresEquivalentsTolerants(t.specimens, cotes, mesures.size(), c, tolerance);
+        detail::NomCaractere(mesures, c);  // the key names the character after its equivalents
+        const auto bas = [](double m) { return m == plusGrand ? Inconnu : m; };
+        const auto haut = [](double m) { return m == -plusGrand ? Inconnu : m; };
+        k.tolerant = true;
+        k.minGauche = bas(minG);
+        k.maxGauche = haut(maxG);
+        k.exceptionGauche = haut(excG);
+        k.minDroite = bas(minD);
+        k.maxDroite = haut(maxD);
+        k.exceptionDroite = bas(excD);
+        if (k.suivantDroite >= 0) pile.push_back({k.suivantDroite, std::move(droite)});
+        if (k.suivantGauche >= 0) pile.push_back({k.suivantGauche, std::move(gauche)});
+    }
+    return couplets;
+}
+
 }  // namespace
+
+std::vector<Couplet> CoupletsDeLaCle(const TNoeud* Noeud, const ListeSpecimens& Specimens,
+                                     const std::vector<std::string>& mesures, bool caracteresEquivalents,
+                                     const tree::ReglesConstruction& regles, ParallelismeCouplets parallelisme) {
+    if (regles.tolerance > 0)
+        return CoupletsTolerants(Noeud, Specimens, mesures, caracteresEquivalents, regles.tolerance);
+    return CoupletsDeLaCle(Noeud, Specimens, mesures, caracteresEquivalents, CaracteresEquivalents, parallelisme);
+}
 
 std::vector<Couplet> CoupletsDeLaCle(const TNoeud* Noeud, const ListeSpecimens& Specimens,
                                      const std::vector<std::string>& mesures, bool caracteresEquivalents,
@@ -351,14 +420,36 @@ std::vector<Couplet> CoupletsDeLaCle(const TNoeud* Noeud, const ListeSpecimens& 
 }
 
 Cote CoteDe(const Couplet& k, bool droite) {
-    return droite ? Cote{k.minDroite, k.maxDroite, k.noeud->Droite.get(), k.suivantDroite}
-                  : Cote{k.minGauche, k.maxGauche, k.noeud->Gauche.get(), k.suivantGauche};
+    return droite ? Cote{k.minDroite, k.maxDroite, k.noeud->Droite.get(), k.suivantDroite, true, k.tolerant,
+                         k.exceptionDroite}
+                  : Cote{k.minGauche, k.maxGauche, k.noeud->Gauche.get(), k.suivantGauche, false, k.tolerant,
+                         k.exceptionGauche};
 }
+
+namespace {
+
+// A tolerant side that kept no specimen reads as the exact key's does.
+bool PlageTolerante(const Cote& cote) { return cote.tolerant && !(cote.min == Inconnu && cote.max == Inconnu); }
+
+}  // namespace
 
 std::string IntervalleCote(const Cote& cote, std::string_view separateur) {
     std::string texte;
-    AjouterIntervalle(texte, cote.min, cote.max, " ; ", separateur);
+    if (PlageTolerante(cote))
+        AjouterPlageTolerante(texte, cote.min, cote.max, cote.exception, cote.droite, separateur);
+    else
+        AjouterIntervalle(texte, cote.min, cote.max, " ; ", separateur);
     return texte;
+}
+
+void AjouterPlageCote(std::string& texte, const Cote& cote, std::string_view separateur) {
+    if (PlageTolerante(cote)) {
+        texte += ' ';
+        AjouterPlageTolerante(texte, cote.min, cote.max, cote.exception, cote.droite, separateur);
+    } else {
+        texte += " dans ";
+        AjouterIntervalle(texte, cote.min, cote.max, " ; ", separateur);
+    }
 }
 
 void AjouterNumeroDeBranche(std::string& texte, std::int64_t numero, bool droite) {

@@ -12,6 +12,7 @@
 #include "dataset/specimen.h"
 #include "render/equivalents.h"
 #include "tree/noeud.h"
+#include "tree/regles_construction.h"
 
 namespace morvane::render {
 
@@ -20,8 +21,17 @@ struct Couplet {
     std::int32_t caractere = 0;
     double seuil = 0;
     // The ranges the key prints: smallest and largest known value of each side's
-    // specimens, -1 for a side left without any (its specimens dropped above).
+    // specimens, -1 for a side left without any (its specimens dropped above). In a
+    // tolerant key, each side's typical range: over its specimens on its own side of the
+    // threshold (at most the threshold for Gauche, above it for Droite).
     double minGauche = -1, maxGauche = -1, minDroite = -1, maxDroite = -1;
+    // A tolerant key's couplet, whose sides hold whole species and their exceptional
+    // specimens beyond the threshold.
+    bool tolerant = false;
+    // The exceptional extremes of a tolerant key: the largest value above the threshold
+    // among Gauche's specimens, the smallest at or below it among Droite's; -1 for a side
+    // without exceptional specimens, and always in the exact key.
+    double exceptionGauche = -1, exceptionDroite = -1;
     std::vector<CaractereEquivalent> equivalents;  // only when asked for
     // Where each lead goes: the position of the next couplet in the list, or -1 when
     // the child is a leaf (or missing).
@@ -55,16 +65,34 @@ std::vector<Couplet> CoupletsDeLaCle(const tree::TNoeud* Noeud, const dataset::L
                                      RechercheEquivalents recherche = CaracteresEquivalents,
                                      ParallelismeCouplets parallelisme = {});
 
+// The couplets of a key built by `regles`. Without a tolerance, those above with
+// CaracteresEquivalents. With one, each node's specimens are partitioned as the tolerant
+// build sent them: every specimen with its species (tree::CotesParEspece), those unknown
+// on the tested character too, and each side gets its typical range and its exceptional
+// extreme; the equivalents are CaracteresEquivalentsTolerants. The tolerant walk runs on
+// the calling thread, its errors the first in key order.
+std::vector<Couplet> CoupletsDeLaCle(const tree::TNoeud* Noeud, const dataset::ListeSpecimens& Specimens,
+                                     const std::vector<std::string>& mesures, bool caracteresEquivalents,
+                                     const tree::ReglesConstruction& regles, ParallelismeCouplets parallelisme = {});
+
 // One side of a couplet, as its line of the key reads it.
 struct Cote {
     double min, max;
     const tree::TNoeud* enfant;  // null only in a tree no builder makes
     std::int32_t suivant;        // the next couplet's position, -1 for a leaf or a missing child
+    bool droite;                 // the second lead
+    bool tolerant;               // the couplet's
+    double exception;            // the side's exceptional extreme, -1 for none
 };
 Cote CoteDe(const Couplet& k, bool droite);
 
-// The side's range as the key prints it: "[min ; max]".
+// The side's range as the key prints it: "[min ; max]"; in a tolerant key, "min–max" with
+// its exceptional extreme in parentheses (AjouterPlageTolerante). A tolerant side without
+// any value prints as the exact key prints it.
 std::string IntervalleCote(const Cote& cote, std::string_view separateur);
+// What follows the character's name on a lead: " dans [min ; max]", or " " and the
+// tolerant range.
+void AjouterPlageCote(std::string& texte, const Cote& cote, std::string_view separateur);
 
 // What the exports write from: a tree, its couplets, the names of its characters and the
 // decimal separator of the numbers.

@@ -268,25 +268,63 @@ void TrouverCaracteresEquivalentsParTexte(const ListeSpecimens& Specimens, const
     equivalentsDroite = TexteEquivalents(equivalents, mesures, true, indent, separateur);
 }
 
+void AjouterPlageTolerante(std::string& texte, double min, double max, double exception, bool droite,
+                           std::string_view separateur) {
+    constexpr const char* tiret = "\xE2\x80\x93";  // "–", U+2013
+    const bool avecException = exception != Inconnu;
+    if (droite && avecException) {
+        texte += '(';
+        texte += text::TexteNombre(exception, separateur);
+        texte += tiret;
+        texte += ')';
+    }
+    texte += text::TexteNombre(min, separateur);
+    texte += tiret;
+    texte += text::TexteNombre(max, separateur);
+    if (!droite && avecException) {
+        texte += '(';
+        texte += tiret;
+        texte += text::TexteNombre(exception, separateur);
+        texte += ')';
+    }
+}
+
+void AjouterPlageEquivalent(std::string& texte, const CaractereEquivalent& e, bool droite, bool tolerant,
+                            std::string_view separateur) {
+    const double min = droite ? e.minDroite : e.minGauche, max = droite ? e.maxDroite : e.maxGauche;
+    if (tolerant) {
+        texte += ' ';
+        AjouterPlageTolerante(texte, min, max, droite ? e.exceptionDroite : e.exceptionGauche, droite, separateur);
+    } else {
+        texte += " dans ";
+        AjouterIntervalle(texte, min, max, ", ", separateur);
+    }
+}
+
+std::string EntreeEquivalent(const std::string& nom, const CaractereEquivalent& e, bool droite, bool tolerant,
+                             std::string_view separateur) {
+    std::string texte = nom;
+    AjouterPlageEquivalent(texte, e, droite, tolerant, separateur);
+    return texte;
+}
+
 void AjouterTexteEquivalents(std::string& texte, const std::vector<CaractereEquivalent>& equivalents,
                              const std::vector<std::string>& mesures, bool droite, std::string_view indent,
-                             std::string_view separateur) {
+                             std::string_view separateur, bool tolerant) {
     for (const CaractereEquivalent& e : equivalents) {
         texte += "\r\n";
         texte += indent;
         texte += "-> ";
         texte += mesures[static_cast<std::size_t>(e.caractere)];
-        texte += " dans ";
-        AjouterIntervalle(texte, droite ? e.minDroite : e.minGauche, droite ? e.maxDroite : e.maxGauche, ", ",
-                          separateur);
+        AjouterPlageEquivalent(texte, e, droite, tolerant, separateur);
     }
 }
 
 std::string TexteEquivalents(const std::vector<CaractereEquivalent>& equivalents,
                              const std::vector<std::string>& mesures, bool droite, const std::string& indent,
-                             std::string_view separateur) {
+                             std::string_view separateur, bool tolerant) {
     std::string texte;
-    AjouterTexteEquivalents(texte, equivalents, mesures, droite, indent, separateur);
+    AjouterTexteEquivalents(texte, equivalents, mesures, droite, indent, separateur, tolerant);
     return texte;
 }
 

@@ -37,9 +37,8 @@ std::vector<Sommet> GrapheCle(const CleAExporter& cle) {
             enfant.profondeur = k.profondeur + 1;
             enfant.intervalle = IntervalleCote(cote, cle.separateur);
             for (const CaractereEquivalent& e : k.equivalents)
-                enfant.equivalents.push_back(EntreeEquivalent(NomCaractere(cle.mesures, e.caractere),
-                                                              droite ? e.minDroite : e.minGauche,
-                                                              droite ? e.maxDroite : e.maxGauche, cle.separateur));
+                enfant.equivalents.push_back(
+                    EntreeEquivalent(NomCaractere(cle.mesures, e.caractere), e, droite, k.tolerant, cle.separateur));
             if (cote.enfant == nullptr) {
                 enfant.genre = Sommet::Genre::Absent;
             } else if (cote.enfant->IsFeuille) {

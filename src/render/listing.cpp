@@ -25,9 +25,9 @@ struct Listing {
 
     void branche(const Couplet& k, bool droite) {
         const std::string indent = Indent(k.profondeur);
-        texte += "\r\n" + indent + "-> " + detail::NomCaractere(mesures, k.caractere) + std::to_string(k.caractere) +
-                 " dans " + IntervalleCote(CoteDe(k, droite), separateur);
-        texte += TexteEquivalents(k.equivalents, mesures, droite, indent, separateur);
+        texte += "\r\n" + indent + "-> " + detail::NomCaractere(mesures, k.caractere) + std::to_string(k.caractere);
+        AjouterPlageCote(texte, CoteDe(k, droite), separateur);
+        texte += TexteEquivalents(k.equivalents, mesures, droite, indent, separateur, k.tolerant);
     }
     void finBranche(const Couplet&, bool) {}
     void feuille(const TNoeud& n, std::int32_t profondeur) { texte += "\r\n" + Indent(profondeur) + n.Espece; }
@@ -43,6 +43,16 @@ std::string ArbreToString(const TNoeud* Noeud, const dataset::ListeSpecimens& Sp
     Listing listing{mesures, separateur, Profondeur, {}};
     ParcourirEnListing(
         Noeud, CoupletsDeLaCle(Noeud, Specimens, mesures, caracteresEquivalents, recherche, parallelisme), listing);
+    return std::move(listing.texte);
+}
+
+std::string ArbreToString(const TNoeud* Noeud, const dataset::ListeSpecimens& Specimens,
+                          const std::vector<std::string>& mesures, bool caracteresEquivalents, std::int32_t Profondeur,
+                          std::string_view separateur, const tree::ReglesConstruction& regles,
+                          ParallelismeCouplets parallelisme) {
+    Listing listing{mesures, separateur, Profondeur, {}};
+    ParcourirEnListing(Noeud, CoupletsDeLaCle(Noeud, Specimens, mesures, caracteresEquivalents, regles, parallelisme),
+                       listing);
     return std::move(listing.texte);
 }
 

@@ -20,4 +20,11 @@ std::string ArbreToString(const tree::TNoeud* Noeud, const dataset::ListeSpecime
                           RechercheEquivalents recherche = CaracteresEquivalents,
                           ParallelismeCouplets parallelisme = {});
 
+// The listing of a tree built by `regles`, whose couplets are CoupletsDeLaCle(…, regles,
+// …): in a tolerant key, "-> nom0 1–1,9" with the exceptional extremes as the key prints them.
+std::string ArbreToString(const tree::TNoeud* Noeud, const dataset::ListeSpecimens& Specimens,
+                          const std::vector<std::string>& mesures, bool caracteresEquivalents,
+                          std::int32_t Profondeur, std::string_view separateur, const tree::ReglesConstruction& regles,
+                          ParallelismeCouplets parallelisme = {});
+
 }  // namespace morvane::render

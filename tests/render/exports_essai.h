@@ -61,17 +61,19 @@ inline std::string TableHostile() {
     return csv;
 }
 
-// Every format of the key of a table, CART without grouping and with equivalents; the
-// format of the generation decides between key and listing in HTML.
+// Every format of the key of a table, CART without grouping and with equivalents, with
+// the tolerance given; the format of the generation decides between key and listing in HTML.
 struct Exports {
     std::string html, svg, dot;
 };
 
-inline Exports ExporterTable(const std::string& chemin, app::Format format = app::Format::Botanique) {
+inline Exports ExporterTable(const std::string& chemin, app::Format format = app::Format::Botanique,
+                             double tolerance = 0) {
     dataset::Dataset ds;
     EXPECT_TRUE(app::ImporterFichier(ds, chemin, text::Regional{",", "fr"}).reussi);
     app::OptionsGeneration o;
     o.regles.regrouperEspeces = false;
+    o.regles.tolerance = tolerance;
     o.format = format;
     const auto cle = app::ConstruireCle(ds, o);
     const app::Provenance provenance{chemin, 2025y / 12 / 15};

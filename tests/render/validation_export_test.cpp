@@ -36,7 +36,10 @@ std::vector<Cas> TousLesCas(const DossierTemporaire& dossier) {
     return {{"iris, clé", ExporterTable(Iris)},
             {"iris, arbre", ExporterTable(Iris, app::Format::Arbre)},
             {"hostile, clé", ExporterTable(hostile.string())},
-            {"hostile, arbre", ExporterTable(hostile.string(), app::Format::Arbre)}};
+            {"hostile, arbre", ExporterTable(hostile.string(), app::Format::Arbre)},
+            {"iris, clé, tolérance de 10 %", ExporterTable(Iris, app::Format::Botanique, 0.1)},
+            {"iris, arbre, tolérance de 10 %", ExporterTable(Iris, app::Format::Arbre, 0.1)},
+            {"hostile, clé, tolérance de 10 %", ExporterTable(hostile.string(), app::Format::Botanique, 0.1)}};
 }
 
 TEST(ValidationExterne, HtmlStrictSansScriptNiLienMort) {

@@ -18,7 +18,7 @@ struct Sommet {
     std::int32_t profondeur = 0;
     std::vector<std::int32_t> enfants;                 // indices, in drawing order
     // The edge from the parent: that side's range and equivalent characters, as the key
-    // writes them ("[a ; b]", "name dans [a, b]").
+    // writes them ("[a ; b]", "name dans [a, b]"; "a–b(–c)", "name a–b(–c)" in a tolerant key).
     std::string intervalle;
     std::vector<std::string> equivalents;
 };
