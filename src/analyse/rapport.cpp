@@ -221,7 +221,9 @@ private:
     // The ranges as the key prints them, from the key's own couplets: there the specimens
     // lacking a couplet's character drop out of it and of every couplet below.
     void RangesImprimes() {
-        const std::vector<render::Couplet> cle = render::CoupletsDeLaCle(m_rep.noeuds[0].noeud, m_tous, m_ds.mesures, false);
+        // A tolerant key prints each side's typical range, whose gap is the couplet's margin.
+        const std::vector<render::Couplet> cle =
+            render::CoupletsDeLaCle(m_rep.noeuds[0].noeud, m_tous, m_ds.mesures, false, m_p);
         for (std::size_t k = 0; k < cle.size() && k < m_r.couplets.size(); ++k) {
             MargeCouplet& c = m_r.couplets[k];
             c.gauche.min = Borne(cle[k].minGauche);
