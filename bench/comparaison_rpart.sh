@@ -3,7 +3,8 @@
 # generated morphometric tables, rpart's default classification tree cross-validated on
 # the very folds of `morvane-cli validate` (10 folds, seed 1), beside the exact key's and
 # the automatic tolerance's cross-validated accuracy and the couplets of the automatic key.
-# Installs r-cran-rpart when missing (this script only: ./run and ./test never need it).
+# Installs the comparison packages of scripts/dependances.sh when missing, r-cran-rpart
+# among them (the comparison scripts only: ./run and ./test never need them).
 #   bench/comparaison_rpart.sh [BUILD=build]
 set -euo pipefail
 
@@ -80,7 +81,8 @@ pourcent() {
 printf "%-20s %9s %9s %9s %9s %9s %9s %7s\n" "table" "espèces" "rpart" "feuilles" "exacte" "auto" "couplets" "budget"
 for chemin in "$crabes" "$racine/examples/iris.csv" "$travail/morphometrie_2000.csv" "$travail/morphometrie_5000.csv"; do
   nom=$(basename "$chemin" .csv)
-  read -r exactitude feuilles < <(rpart_valide "$chemin")
+  resultat=$(rpart_valide "$chemin")
+  read -r exactitude feuilles <<<"$resultat"
   exacte=$(morvane validate "$chemin" | champ exactitude)
   auto=$(morvane validate "$chemin" --tolerance auto | champ exactitude)
   rapport=$(morvane report "$chemin" --tolerance auto)
