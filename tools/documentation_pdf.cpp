@@ -11,6 +11,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QSvgRenderer>
 #include <QTextDocument>
 #include <QTextStream>
@@ -127,7 +128,7 @@ QString tableauEssais(const app::CleGeneree& cle, const std::string& separateur)
         const bool choisi = ligne.startsWith(QLatin1Char('*'));
         const QStringList champs = ligne.mid(1).trimmed().split(QLatin1Char('\t'));
         // The header line of the text has no number in its first field.
-        if (champs.size() != 5 || !champs[0].front().isDigit()) continue;
+        if (champs.size() != 5 || champs[0].isEmpty() || !champs[0].front().isDigit()) continue;
         if (!tolerances.contains(champs[0])) tolerances << champs[0];
         if (!facteurs.contains(champs[1])) facteurs << champs[1];
         const QString texte = QStringLiteral("%1 (%2)").arg(champs[4], champs[2]).toHtmlEscaped();
@@ -250,6 +251,10 @@ int main(int argc, char** argv) {
                          .arg(adresseArbre.toString())
                          .arg(largeur)
                          .arg(largeur * arbre.height() / std::max(arbre.width(), 1)));
+
+        // A mark that no example filled would be printed as it stands.
+        const QRegularExpressionMatch reste = QRegularExpression(QStringLiteral("@[A-Z0-9_]+@")).match(html);
+        if (reste.hasMatch()) throw std::runtime_error("marque non remplie : " + reste.captured().toStdString());
 
         const QString sortie = QString::fromLocal8Bit(argv[3]);
         QFile::remove(sortie);
