@@ -65,6 +65,8 @@ void Objectif(const std::string& libelle, double rapport, double plafond) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Each figure as soon as it is known, even into a file: the choice takes minutes.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     essai::ParametresTable p;
     p.specimens = argc > 1 ? std::atoi(argv[1]) : 100000;
     p.caracteres = argc > 2 ? std::atoi(argv[2]) : 40;
