@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The whole key command (import, build, equivalents, text) against scikit-learn's fit
 # alone, side by side on the same morphometric table, CART/Gini and C4.5/entropy, species
-# not grouped; prints each time and the ratios. Installs python3-sklearn when missing
-# (this script only: ./run and ./test never need it).
+# not grouped; prints each time and the ratios. Installs the comparison packages of
+# scripts/dependances.sh when missing, python3-sklearn among them (the comparison scripts
+# only: ./run and ./test never need them).
 #   bench/comparaison_sklearn.sh [BUILD=build] [SPECIMENS=100000] [CARACTERES=40] [ESPECES=500]
 set -euo pipefail
 

@@ -24,8 +24,9 @@ morvane_paquets_test=(clang-14 libclang-rt-14-dev  # the libFuzzer targets of fu
                       poppler-utils  # the text of the exported PDF read back (pdftotext)
                       strace  # the threads that a verb starts, counted by the command-line tests
                      )
-# Only bench/comparaison_sklearn.sh installs these, never ./run nor ./test.
+# Only the comparison scripts of bench/ install these, never ./run nor ./test.
 morvane_paquets_comparaison=(python3-sklearn  # the reference fit timed against the key command
+                             r-cran-rpart     # the ordinary decision tree whose accuracy the keys' is set against
                             )
 
 # morvane_installer [test]: with "test", what ./test needs besides.

@@ -5,11 +5,13 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMap>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QSvgRenderer>
 #include <QTextDocument>
 #include <QTextStream>
@@ -19,6 +21,7 @@
 #include <exception>
 #include <string>
 
+#include "analyse/choix_tolerance.h"
 #include "analyse/lot.h"
 #include "analyse/rapport.h"
 #include "app/cle_generee.h"
@@ -46,9 +49,10 @@ QString enPre(const std::string& texte) {
 }
 
 std::string cle(const dataset::Dataset& ds, tree::Methode methode, app::Format format, bool equivalents, bool regrouper,
-                const std::string& separateur) {
+                const std::string& separateur, double tolerance = 0) {
     app::OptionsGeneration options;
     options.regles.methode = methode;
+    options.regles.tolerance = tolerance;
     options.format = format;
     options.caracteresEquivalents = equivalents;
     options.regles.regrouperEspeces = regrouper;
@@ -95,6 +99,53 @@ QString tableauIdentification(const dataset::Dataset& ds, const std::string& che
     }
     return html + QStringLiteral("</table><p>") +
            QString::fromStdString(analyse::TexteTotaux(lot)).trimmed().toHtmlEscaped() + QStringLiteral("</p>");
+}
+
+app::OptionsGeneration avecTolerance(double tolerance) {
+    app::OptionsGeneration options;
+    options.regles.tolerance = tolerance;
+    return options;
+}
+
+// One section of the report's text: its title line and the lines up to the blank line that ends it.
+std::string sectionDuRapport(const std::string& rapport, const std::string& titre) {
+    const std::size_t debut = rapport.find("\n" + titre + "\n");
+    if (debut == std::string::npos) throw std::runtime_error("le rapport n'a pas de section « " + titre + " »");
+    const std::size_t fin = rapport.find("\n\n", debut + 1);
+    return rapport.substr(debut + 1, fin == std::string::npos ? std::string::npos : fin - debut - 1);
+}
+
+// The pairs that the automatic choice tried on the iris, as the report's lines give them,
+// laid out with a row for each tolerance and a column for each gap factor, so that the
+// table fits in a third of a page. Each cell gives the accuracy and, in parentheses, the
+// couplets; the chosen pair is in bold.
+QString tableauEssais(const app::CleGeneree& cle, const std::string& separateur) {
+    QStringList tolerances, facteurs;
+    QMap<QString, QMap<QString, QString>> cellules;
+    const QStringList lignes = QString::fromStdString(analyse::TexteEssais(cle.essais, cle.essaiChoisi, separateur))
+                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString& ligne : lignes) {
+        const bool choisi = ligne.startsWith(QLatin1Char('*'));
+        const QStringList champs = ligne.mid(1).trimmed().split(QLatin1Char('\t'));
+        // The header line of the text has no number in its first field.
+        if (champs.size() != 5 || champs[0].isEmpty() || !champs[0].front().isDigit()) continue;
+        if (!tolerances.contains(champs[0])) tolerances << champs[0];
+        if (!facteurs.contains(champs[1])) facteurs << champs[1];
+        const QString texte = QStringLiteral("%1 (%2)").arg(champs[4], champs[2]).toHtmlEscaped();
+        cellules[champs[0]][champs[1]] = choisi ? QStringLiteral("<b>%1</b>").arg(texte) : texte;
+    }
+    if (tolerances.isEmpty()) throw std::runtime_error("aucun essai de tolérance");
+    QString html = QStringLiteral("<table border=\"1\" cellspacing=\"0\"><tr><th rowspan=\"2\">Tolérance</th>"
+                                  "<th colspan=\"%1\">Facteur des écarts</th></tr><tr>")
+                       .arg(facteurs.size());
+    for (const QString& f : facteurs) html += QStringLiteral("<th>%1</th>").arg(f.toHtmlEscaped());
+    html += QStringLiteral("</tr>");
+    for (const QString& t : tolerances) {
+        html += QStringLiteral("<tr><td>%1</td>").arg(t.toHtmlEscaped());
+        for (const QString& f : facteurs) html += QStringLiteral("<td>%1</td>").arg(cellules[t].value(f));
+        html += QStringLiteral("</tr>");
+    }
+    return html + QStringLiteral("</table>");
 }
 
 std::string validation(const dataset::Dataset& ds, const app::OptionsGeneration& options, const std::string& separateur) {
@@ -157,6 +208,29 @@ int main(int argc, char** argv) {
                          QString::fromStdString(analyse::ResumeRapport(rapport)).toHtmlEscaped());
             html.replace(QStringLiteral("@RAPPORT_IRIS@"), enPre(analyse::TexteRapport(rapport, virgule)));
         }
+        html.replace(QStringLiteral("@CLE_IRIS_TOLERANCE_5@"),
+                     enPre(cle(ds, tree::Methode::CART, app::Format::Botanique, true, true, virgule, 0.05)));
+        html.replace(QStringLiteral("@CLE_IRIS_TOLERANCE_10@"),
+                     enPre(cle(ds, tree::Methode::CART, app::Format::Botanique, true, true, virgule, 0.10)));
+        {
+            const analyse::RapportCle rapport = app::RapportDeCle(*app::ConstruireCle(ds, avecTolerance(0.10)), francais);
+            html.replace(QStringLiteral("@RESUME_RAPPORT_IRIS_10@"),
+                         QString::fromStdString(analyse::ResumeRapport(rapport)).toHtmlEscaped());
+            html.replace(QStringLiteral("@EXCEPTIONNELS_IRIS_10@"),
+                         enPre(sectionDuRapport(analyse::TexteRapport(rapport, virgule),
+                                                "Spécimens exceptionnels, à vérifier")));
+        }
+        {
+            app::OptionsGeneration automatique;
+            automatique.toleranceAutomatique = true;
+            const auto choisie = app::ConstruireCle(ds, automatique);
+            const analyse::EssaiTolerance& retenu = choisie->essais.at(choisie->essaiChoisi);
+            html.replace(QStringLiteral("<p>@ESSAIS_TOLERANCE_IRIS@</p>"), tableauEssais(*choisie, virgule));
+            html.replace(QStringLiteral("@CHOIX_TOLERANCE_IRIS@"),
+                         QString::fromStdString(analyse::TexteTolerance(retenu.tolerance, virgule) +
+                                                ", facteur des écarts " +
+                                                text::TexteNombre(retenu.facteurEcarts, virgule)));
+        }
         html.replace(QStringLiteral("@ARBRE_IRIS_C45@"),
                      enPre(cle(ds, tree::Methode::C45, app::Format::Arbre, false, true, virgule)));
 
@@ -177,6 +251,10 @@ int main(int argc, char** argv) {
                          .arg(adresseArbre.toString())
                          .arg(largeur)
                          .arg(largeur * arbre.height() / std::max(arbre.width(), 1)));
+
+        // A mark that no example filled would be printed as it stands.
+        const QRegularExpressionMatch reste = QRegularExpression(QStringLiteral("@[A-Z0-9_]+@")).match(html);
+        if (reste.hasMatch()) throw std::runtime_error("marque non remplie : " + reste.captured().toStdString());
 
         const QString sortie = QString::fromLocal8Bit(argv[3]);
         QFile::remove(sortie);
