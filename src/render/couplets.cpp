@@ -12,6 +12,7 @@
 #include <charconv>
 #include <exception>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <span>
 #include <utility>
@@ -339,27 +340,80 @@ std::vector<Couplet> CoupletsParListes(const TNoeud* Noeud, const ListeSpecimens
     return couplets;
 }
 
-// A tolerant key's walk, in key order on one thread: each node's specimens follow their
-// species to a side, as the tolerant build sent them, those unknown on the tested
-// character with them; a side's specimens beyond the threshold are its exceptional ones.
-std::vector<Couplet> CoupletsTolerants(const TNoeud* Noeud, const ListeSpecimens& Specimens,
-                                       const std::vector<std::string>& mesures, bool caracteresEquivalents,
-                                       double tolerance) {
+// A tolerant key's walk: each node's specimens follow their species to a side, as the
+// tolerant build sent them, those unknown on the tested character with them; a side's
+// specimens beyond the threshold are its exceptional ones. Each couplet is worked out from
+// its own specimens alone, so subtrees large enough are tasks of their own; of the errors,
+// the one of the smallest position is thrown, the first that a walk in key order meets,
+// since a failed node's subtree is never worked out and every couplet before it is.
+class CalculCoupletsTolerants {
+public:
+    CalculCoupletsTolerants(std::vector<Couplet>& couplets, const std::vector<std::string>& mesures,
+                            bool equivalents, double tolerance)
+        : m_couplets(couplets), m_mesures(mesures), m_equivalents(equivalents), m_tolerance(tolerance) {}
+
+    void Executer(const ListeSpecimens& specimens) {
+        if (m_couplets.empty()) return;
+        const std::size_t fils = commun::FilsDeCalcul();
+        if (fils > 1 && specimens.size() >= ParTache) {
+            const commun::AutorisationDeFils autorisation(fils);
+            oneapi::tbb::task_arena arene(static_cast<int>(fils));
+            oneapi::tbb::task_group groupe;
+            arene.execute([&] {
+                m_groupe = &groupe;
+                Parcourir(0, specimens);
+                groupe.wait();
+            });
+        } else {
+            Parcourir(0, specimens);
+        }
+        if (m_erreur) std::rethrow_exception(m_erreur);
+    }
+
+private:
+    // Below this many specimens, a subtree is walked by the thread that reaches it.
+    static constexpr std::size_t ParTache = 4096;
+
     struct AParcourir {
         std::int32_t position;
         ListeSpecimens specimens;
     };
-    std::vector<Couplet> couplets = Squelette(Noeud);
-    std::vector<AParcourir> pile;
-    if (!couplets.empty()) pile.push_back({0, Specimens});
-    while (!pile.empty()) {
-        AParcourir t = std::move(pile.back());
-        pile.pop_back();
-        Couplet& k = couplets[static_cast<std::size_t>(t.position)];
+
+    void Parcourir(std::int32_t position, ListeSpecimens depart) {
+        std::vector<AParcourir> pile;
+        pile.push_back({position, std::move(depart)});
+        while (!pile.empty()) {
+            AParcourir t = std::move(pile.back());
+            pile.pop_back();
+            ListeSpecimens gauche, droite;
+            try {
+                Traiter(t, gauche, droite);
+            } catch (...) {
+                const std::lock_guard verrou(m_verrou);
+                if (t.position < m_positionErreur) {
+                    m_positionErreur = t.position;
+                    m_erreur = std::current_exception();
+                }
+                continue;
+            }
+            const Couplet& k = m_couplets[static_cast<std::size_t>(t.position)];
+            for (auto [suivant, liste] : {std::pair(k.suivantDroite, &droite), std::pair(k.suivantGauche, &gauche)}) {
+                if (suivant < 0) continue;
+                if (m_groupe != nullptr && liste->size() >= ParTache)
+                    m_groupe->run([this, suivant, l = std::make_shared<ListeSpecimens>(std::move(*liste))] {
+                        Parcourir(suivant, std::move(*l));
+                    });
+                else
+                    pile.push_back({suivant, std::move(*liste)});
+            }
+        }
+    }
+
+    void Traiter(const AParcourir& t, ListeSpecimens& gauche, ListeSpecimens& droite) {
+        Couplet& k = m_couplets[static_cast<std::size_t>(t.position)];
         const std::int32_t c = k.caractere;
         // It reads every specimen's value of c, and throws for a missing one.
         const std::vector<bool> cotes = tree::CotesParEspece(t.specimens, c, k.seuil);
-        ListeSpecimens gauche, droite;
         double minG = plusGrand, maxG = -plusGrand, excG = -plusGrand;
         double minD = plusGrand, maxD = -plusGrand, excD = plusGrand;
         for (std::size_t i = 0; i < t.specimens.size(); ++i) {
@@ -381,9 +435,9 @@ std::vector<Couplet> CoupletsTolerants(const TNoeud* Noeud, const ListeSpecimens
                 excD = std::min(excD, v);
             }
         }
-        if (caracteresEquivalents)
-            k.equivalents = CaracteresEquivalentsTolerants(t.specimens, cotes, mesures.size(), c, tolerance);
-        detail::NomCaractere(mesures, c);  // the key names the character after its equivalents
+        if (m_equivalents)
+            k.equivalents = CaracteresEquivalentsTolerants(t.specimens, cotes, m_mesures.size(), c, m_tolerance);
+        detail::NomCaractere(m_mesures, c);  // the key names the character after its equivalents
         const auto bas = [](double m) { return m == plusGrand ? Inconnu : m; };
         const auto haut = [](double m) { return m == -plusGrand ? Inconnu : m; };
         k.tolerant = true;
@@ -393,9 +447,23 @@ std::vector<Couplet> CoupletsTolerants(const TNoeud* Noeud, const ListeSpecimens
         k.minDroite = bas(minD);
         k.maxDroite = haut(maxD);
         k.exceptionDroite = bas(excD);
-        if (k.suivantDroite >= 0) pile.push_back({k.suivantDroite, std::move(droite)});
-        if (k.suivantGauche >= 0) pile.push_back({k.suivantGauche, std::move(gauche)});
     }
+
+    std::vector<Couplet>& m_couplets;
+    const std::vector<std::string>& m_mesures;
+    const bool m_equivalents;
+    const double m_tolerance;
+    oneapi::tbb::task_group* m_groupe = nullptr;
+    std::mutex m_verrou;
+    std::int32_t m_positionErreur = std::numeric_limits<std::int32_t>::max();
+    std::exception_ptr m_erreur;
+};
+
+std::vector<Couplet> CoupletsTolerants(const TNoeud* Noeud, const ListeSpecimens& Specimens,
+                                       const std::vector<std::string>& mesures, bool caracteresEquivalents,
+                                       double tolerance) {
+    std::vector<Couplet> couplets = Squelette(Noeud);
+    CalculCoupletsTolerants(couplets, mesures, caracteresEquivalents, tolerance).Executer(Specimens);
     return couplets;
 }
 

@@ -5,12 +5,17 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include <oneapi/tbb/parallel_for.h>
+#include <oneapi/tbb/task_arena.h>
+
 #include "commun/erreurs.h"
+#include "commun/fils.h"
 #include "render/detail/recherche_equivalents.h"
 #include "tree/tolerance.h"
 
@@ -22,6 +27,10 @@ using dataset::TSpecimen;
 namespace {
 
 constexpr double plusGrand = std::numeric_limits<double>::max();
+
+// Below this many specimens, a couplet's characters are worked out on one thread: sharing
+// them would cost more than it saves.
+constexpr std::size_t SpecimensPourPartager = 4096;
 
 // The node's species, numbered from 0 in order of first appearance, with their side and
 // their share of exceptions.
@@ -115,47 +124,66 @@ std::vector<CaractereEquivalent> CaracteresEquivalentsTolerants(const ListeSpeci
         return resultat;
 
     const EspecesDuCouplet especes = Especes(Specimens, droite, tolerance);
-    const std::size_t especesDuNoeud = especes.aDroite.size();
-    std::vector<std::size_t> debut(especesDuNoeud + 1), place;
-    std::vector<double> valeurs;
-    valeurs.reserve(Specimens.size());
-    for (std::size_t c = 0; c < nombreCaracteres; ++c) {
-        if (idxRef >= 0 && static_cast<std::size_t>(idxRef) == c) continue;
-        // Each species' known values in a run of their own.
-        std::fill(debut.begin(), debut.end(), 0);
-        for (std::size_t i = 0; i < Specimens.size(); ++i)
-            if (Specimens[i]->caracteres[c] != Inconnu) ++debut[static_cast<std::size_t>(especes.deSpecimen[i]) + 1];
-        // A species without a known value would have no side that the entry could state.
-        if (std::find(debut.begin() + 1, debut.end(), std::size_t{0}) != debut.end()) continue;
-        for (std::size_t e = 0; e < especesDuNoeud; ++e) debut[e + 1] += debut[e];
-        place.assign(debut.begin(), debut.end() - 1);
-        valeurs.resize(debut.back());
-        for (std::size_t i = 0; i < Specimens.size(); ++i) {
-            const double v = Specimens[i]->caracteres[c];
-            if (v != Inconnu) valeurs[place[static_cast<std::size_t>(especes.deSpecimen[i])]++] = v;
+    const std::size_t k = especes.aDroite.size(), n = Specimens.size();
+    // Every character's known values, each species' in a run of its own (character c's
+    // runs from c × k on), read in one pass over the specimens' rows: a row is contiguous,
+    // where a pass per character would jump from specimen to specimen.
+    std::vector<std::size_t> debut(nombreCaracteres * k + 1, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto e = static_cast<std::size_t>(especes.deSpecimen[i]);
+        // Only the tested character may lie past the end of a row, and it is never an entry.
+        const double* ligne = Specimens[i]->caracteres.data();
+        const std::size_t taille = std::min(nombreCaracteres, Specimens[i]->caracteres.size());
+        for (std::size_t c = 0; c < taille; ++c) debut[c * k + e + 1] += ligne[c] != Inconnu;
+    }
+    // A species without a known value would have no side that the entry could state.
+    std::vector<char> possible(nombreCaracteres, 1);
+    for (std::size_t c = 0; c < nombreCaracteres; ++c)
+        for (std::size_t e = 0; e < k; ++e)
+            if (debut[c * k + e + 1] == 0) possible[c] = 0;
+    for (std::size_t r = 1; r < debut.size(); ++r) debut[r] += debut[r - 1];
+    std::vector<double> valeurs(debut.back());
+    {
+        std::vector<std::size_t> place(debut.begin(), debut.end() - 1);
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto e = static_cast<std::size_t>(especes.deSpecimen[i]);
+            const double* ligne = Specimens[i]->caracteres.data();
+            const std::size_t taille = std::min(nombreCaracteres, Specimens[i]->caracteres.size());
+            for (std::size_t c = 0; c < taille; ++c)
+                if (ligne[c] != Inconnu) valeurs[place[c * k + e]++] = ligne[c];
         }
+    }
+    // Each character is then worked out on its own runs, so that a large node's characters
+    // share the threads; the entries keep the order of the characters.
+    const auto evaluer = [&](std::size_t c) -> std::optional<CaractereEquivalent> {
+        if ((idxRef >= 0 && static_cast<std::size_t>(idxRef) == c) || !possible[c]) return std::nullopt;
+        const std::size_t premier = debut[c * k];
+        std::vector<double> siennes(valeurs.begin() + static_cast<std::ptrdiff_t>(premier),
+                                    valeurs.begin() + static_cast<std::ptrdiff_t>(debut[(c + 1) * k]));
+        std::vector<std::size_t> runs(k + 1);
+        for (std::size_t e = 0; e <= k; ++e) runs[e] = debut[c * k + e] - premier;
         double seuil = 0;
-        if (!Seuil(valeurs, debut, especes, seuil)) continue;
+        if (!Seuil(siennes, runs, especes, seuil)) return std::nullopt;
 
         double minG = plusGrand, maxG = -plusGrand, excG = -plusGrand;
         double minD = plusGrand, maxD = -plusGrand, excD = plusGrand;
-        for (std::size_t i = 0; i < Specimens.size(); ++i) {
-            const double v = Specimens[i]->caracteres[c];
-            if (v == Inconnu) continue;
-            if (!droite[i]) {
-                if (v <= seuil) {
-                    minG = std::min(minG, v);
-                    maxG = std::max(maxG, v);
+        for (std::size_t e = 0; e < k; ++e)
+            for (std::size_t i = runs[e]; i < runs[e + 1]; ++i) {
+                const double v = siennes[i];
+                if (!especes.aDroite[e]) {
+                    if (v <= seuil) {
+                        minG = std::min(minG, v);
+                        maxG = std::max(maxG, v);
+                    } else {
+                        excG = std::max(excG, v);
+                    }
+                } else if (v > seuil) {
+                    minD = std::min(minD, v);
+                    maxD = std::max(maxD, v);
                 } else {
-                    excG = std::max(excG, v);
+                    excD = std::min(excD, v);
                 }
-            } else if (v > seuil) {
-                minD = std::min(minD, v);
-                maxD = std::max(maxD, v);
-            } else {
-                excD = std::min(excD, v);
             }
-        }
         // Every species keeps a typical value on its side, so both typical ranges exist.
         CaractereEquivalent e;
         e.caractere = static_cast<std::int32_t>(c);
@@ -165,8 +193,22 @@ std::vector<CaractereEquivalent> CaracteresEquivalentsTolerants(const ListeSpeci
         e.maxDroite = maxD;
         e.exceptionGauche = excG == -plusGrand ? Inconnu : excG;
         e.exceptionDroite = excD == plusGrand ? Inconnu : excD;
-        resultat.push_back(e);
+        return e;
+    };
+    std::vector<std::optional<CaractereEquivalent>> parCaractere(nombreCaracteres);
+    const std::size_t fils = commun::FilsDeCalcul();
+    if (fils > 1 && n >= SpecimensPourPartager && nombreCaracteres > 1) {
+        const commun::AutorisationDeFils autorisation(fils);
+        oneapi::tbb::task_arena arene(static_cast<int>(fils));
+        arene.execute([&] {
+            oneapi::tbb::parallel_for(std::size_t{0}, nombreCaracteres,
+                                      [&](std::size_t c) { parCaractere[c] = evaluer(c); });
+        });
+    } else {
+        for (std::size_t c = 0; c < nombreCaracteres; ++c) parCaractere[c] = evaluer(c);
     }
+    for (const std::optional<CaractereEquivalent>& e : parCaractere)
+        if (e) resultat.push_back(*e);
     return resultat;
 }
 
