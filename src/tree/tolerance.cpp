@@ -243,7 +243,7 @@ private:
     }
 
     // Makes the node of every variant that reaches it, and appends the tasks of their
-    // children: the variants that choose the same test share the children's tasks.
+    // children: the variants whose tests send the same species to a side share its task.
     void Traiter(Tache& t, std::vector<Tache>& enfants, bool partager) {
         const std::vector<std::size_t> effectif = Numeroter(t.liste);
         const bool cherche = t.profondeur != 0 && effectif.size() > 1;
@@ -268,6 +268,23 @@ private:
             else
                 it->push_back(v);
         }
+        // The children, one task per distinct side: tests that part the node's species alike
+        // send their variants to the same children, whatever their characters and thresholds.
+        struct Cote {
+            std::vector<char> especes;  // per species of the node: whether it goes there
+            Tache tache;
+        };
+        std::vector<Cote> cotes;
+        const auto rejoindre = [&](std::vector<char> especes, std::int32_t variante, PNoeud* place) {
+            auto it = std::ranges::find_if(cotes, [&](const Cote& c) { return c.especes == especes; });
+            if (it == cotes.end()) {
+                cotes.push_back({std::move(especes), {}});
+                it = std::prev(cotes.end());
+                it->tache.profondeur = t.profondeur - 1;
+            }
+            it->tache.variantes.push_back(variante);
+            it->tache.places.push_back(place);
+        };
         for (const std::vector<std::size_t>& groupe : groupes) {
             const Choix& c = choix[groupe.front()];
             if (c.caractere < 0) {
@@ -278,50 +295,52 @@ private:
                     noeud->Espece = espece;
                 }
                 // The progress follows the first variant's tree.
-                if (m_options.progression && t.variantes[groupe.front()] == 0)
+                if (m_options.progression &&
+                    std::ranges::any_of(groupe, [&](std::size_t v) { return t.variantes[v] == 0; }))
                     m_options.progression->places.fetch_add(t.liste.size());
                 continue;
             }
-            Tache gauche, droite;
-            Partager(t, c, effectif.size(), gauche, droite);
-            gauche.profondeur = droite.profondeur = t.profondeur - 1;
+            const std::vector<char> droite = EspecesADroite(t, c, effectif.size());
+            std::vector<char> gauche(droite.size());
+            for (std::size_t e = 0; e < droite.size(); ++e) gauche[e] = !droite[e];
             for (const std::size_t v : groupe) {
                 auto& noeud = *t.places[v] = std::make_unique<TNoeud>();
                 noeud->IsFeuille = false;
                 noeud->IndexCaractere = c.caractere;
                 noeud->Seuil = c.seuil;
-                gauche.variantes.push_back(t.variantes[v]);
-                droite.variantes.push_back(t.variantes[v]);
-                gauche.places.push_back(&noeud->Gauche);
-                droite.places.push_back(&noeud->Droite);
+                rejoindre(gauche, t.variantes[v], &noeud->Gauche);
+                rejoindre(droite, t.variantes[v], &noeud->Droite);
             }
-            if (groupes.size() == 1) {
-                RepartirLesOrdres(t, gauche, droite, partager);
-            } else if (!t.ordres.empty()) {
-                // Each group's children take their orders from the node's when they search.
-                if (!t.source) t.source = std::make_shared<std::vector<Ordre>>(std::move(t.ordres));
-                gauche.source = droite.source = t.source;
-            }
-            enfants.push_back(std::move(gauche));
-            enfants.push_back(std::move(droite));
         }
+        for (Cote& c : cotes)
+            for (const std::int32_t i : t.liste)
+                if (c.especes[static_cast<std::size_t>(m_locale[static_cast<std::size_t>(i)])]) c.tache.liste.push_back(i);
+        if (cotes.size() == 2) {
+            // One partition for every variant: the node's orders are split between its two sides.
+            for (const std::int32_t i : t.liste)
+                m_aDroite[static_cast<std::size_t>(i)] =
+                    cotes[1].especes[static_cast<std::size_t>(m_locale[static_cast<std::size_t>(i)])];
+            RepartirLesOrdres(t, cotes[0].tache, cotes[1].tache, partager);
+        } else if (!cotes.empty() && !t.ordres.empty()) {
+            // Each side takes its orders from the node's when it searches.
+            const auto source = std::make_shared<std::vector<Ordre>>(std::move(t.ordres));
+            for (Cote& c : cotes) c.tache.source = source;
+        }
+        for (Cote& c : cotes) enfants.push_back(std::move(c.tache));
     }
 
-    // The children's lists of a test: each species goes where most of its specimens with a
-    // known value lie, Gauche on a tie. m_aDroite keeps each specimen's side.
-    void Partager(const Tache& t, const Choix& c, std::size_t especes, Tache& gauche, Tache& droite) {
+    // The species of the node that a test sends to Droite: each species goes where most of
+    // its specimens with a known value lie, Gauche on a tie.
+    std::vector<char> EspecesADroite(const Tache& t, const Choix& c, std::size_t especes) const {
         std::vector<std::size_t> aGauche(especes), aDroite(especes);
         for (const std::int32_t i : t.liste) {
             const double v = Valeur(i, c.caractere);
             if (v == Inconnu) continue;
             (v <= c.seuil ? aGauche : aDroite)[static_cast<std::size_t>(m_locale[static_cast<std::size_t>(i)])] += 1;
         }
-        for (const std::int32_t i : t.liste) {
-            const auto e = static_cast<std::size_t>(m_locale[static_cast<std::size_t>(i)]);
-            const bool versDroite = aDroite[e] > aGauche[e];
-            m_aDroite[static_cast<std::size_t>(i)] = versDroite;
-            (versDroite ? droite : gauche).liste.push_back(i);
-        }
+        std::vector<char> droite(especes);
+        for (std::size_t e = 0; e < especes; ++e) droite[e] = aDroite[e] > aGauche[e];
+        return droite;
     }
 
     // The node's orders split between the children of its only test, order kept; the node
