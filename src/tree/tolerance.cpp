@@ -418,7 +418,9 @@ private:
         std::vector<std::exception_ptr> erreurs(candidats.size());
         PourChaque(candidats.size(), partager && t.liste.size() >= SpecimensPourPartager, [&](std::size_t c) {
             try {
-                parCaractere[c] = Balayer(t, effectif, candidats[c], variantes);
+                parCaractere[c] = variantes.tolerances.size() == 1
+                                      ? Balayer<true>(t, effectif, candidats[c], variantes)
+                                      : Balayer<false>(t, effectif, candidats[c], variantes);
             } catch (...) {
                 erreurs[c] = std::current_exception();
             }
@@ -454,6 +456,8 @@ private:
     // exceptions. A species is on Gauche when at least half of its known values lie at or
     // below the cut. Only the admissibility of a cut depends on the variant: the species
     // with too many exceptions are counted for each tolerance, and the gap is each factor's.
+    // A node of one tolerance, as every node of a single key, counts them as a single number.
+    template <bool UneTolerance>
     std::vector<Meilleur> Balayer(const Tache& t, const std::vector<std::size_t>& effectif, std::int32_t caractere,
                                   const VariantesDuNoeud& variantes) const {
         const std::size_t nV = variantes.tolerance.size(), nT = variantes.tolerances.size();
@@ -496,6 +500,7 @@ private:
         const auto exceptions = [&](std::size_t e) { return std::min(dessous[e], connus[e] - dessous[e]); };
         std::vector<std::size_t> enExces(nT, 0);  // per tolerance, the species with more exceptions than allowed
         std::size_t admissibles = nT;             // the tolerances without any
+        std::size_t enExcesSeul = 0;              // enExces[0] when there is one tolerance
         std::size_t exceptionsTotales = 0;
         const std::size_t total = t.liste.size();
         std::size_t totalGauche = 0;  // specimens of the species on Gauche
@@ -510,7 +515,10 @@ private:
             const std::size_t avant = exceptions(e);
             ++dessous[e];
             const std::size_t apres = exceptions(e);
-            if (apres != avant) {
+            if constexpr (UneTolerance) {
+                enExcesSeul = enExcesSeul + (apres > permises[e]) - (avant > permises[e]);
+                exceptionsTotales = exceptionsTotales + apres - avant;
+            } else if (apres != avant) {
                 const std::size_t* p = &permises[e * nT];
                 for (std::size_t a = 0; a < nT; ++a) {
                     const bool etait = avant > p[a], est = apres > p[a];
@@ -532,7 +540,8 @@ private:
             }
             // A cut lies between two distinct values, after the last entry of a group.
             if (i + 1 == m || entrees[i + 1].valeur == entrees[i].valeur) continue;
-            if (admissibles == 0 || totalGauche == 0 || totalGauche == total) continue;
+            if ((UneTolerance ? enExcesSeul > 0 : admissibles == 0) || totalGauche == 0 || totalGauche == total)
+                continue;
             // The largest typical value on Gauche and the smallest on Droite: the entries
             // passed over on the way are exceptional, no more than the tolerance allows.
             std::size_t g = i;
@@ -540,7 +549,7 @@ private:
             std::size_t d = i + 1;
             while (aGauche[especeDe(d)]) ++d;
             for (std::size_t v = 0; v < nV; ++v) {
-                if (enExces[variantes.tolerance[v]] > 0) continue;
+                if (!UneTolerance && enExces[variantes.tolerance[v]] > 0) continue;
                 if (!IsEcartRespecteEntreLesCotes(entrees[g].valeur, entrees[d].valeur, ecarts[v])) continue;
                 if (partitionChangee) {
                     scoreDeLaPartition = Score(effectif, aGauche, total, totalGauche, carresGauche, carresTous);
