@@ -3,7 +3,7 @@
 // Rules that differ only in their tolerance and gap factor share the builder: a species'
 // side, the typical values and the score of a cut depend on neither, so that one sweep
 // finds every variant's best cut, and the variants go down the tree together for as long
-// as they choose the same tests.
+// as their tests part the species alike.
 #include "tree/tolerance.h"
 
 #include <oneapi/tbb/parallel_for.h>
@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <string_view>
@@ -143,10 +144,10 @@ private:
         std::vector<std::int32_t> liste;  // places in m_specimens, in list order
         std::vector<Ordre> ordres;        // per presorted character; empty for a node that searches nothing
         // The orders of a parent whose variants parted: the node takes its own from them
-        // when it searches, so that the parent's orders are not copied for every group at once.
+        // when it searches, so that the parent's orders are not copied for every side at once.
         std::shared_ptr<std::vector<Ordre>> source;
         std::int32_t profondeur = 0;        // the depth budget left
-        std::vector<std::int32_t> variantes;  // the variants that reach this node, ascending
+        std::vector<std::int32_t> variantes;  // the variants that reach this node
         std::vector<PNoeud*> places;          // where each of them keeps the node
     };
 
@@ -343,8 +344,7 @@ private:
         return droite;
     }
 
-    // The node's orders split between the children of its only test, order kept; the node
-    // gives its orders up.
+    // The node's orders split between its two sides, order kept; the node gives its orders up.
     void RepartirLesOrdres(Tache& t, Tache& gauche, Tache& droite, bool partager) {
         // The orders go to the children that will search: not past the depth budget, nor
         // to a side of one species.

@@ -46,11 +46,12 @@ PNoeud ConstruireArbreTolerant(const dataset::ListeSpecimens& specimens, const R
                                const OptionsConstruction& options = {});
 
 // The trees of tolerant rules (0 < tolerance < 0.5) that differ only in their tolerance and
-// gap factor, in one build: tree k is ConstruireArbreTolerant's for variantes[k]. Each node
-// is searched once for every variant that reaches it, each character swept once for all of
-// them; the variants that choose the same test share their children's search. The
-// progress counts the specimens that reach a leaf of the first variant's tree. The build
-// ends with the first error that any variant meets.
+// gap factor, in one build: tree k is ConstruireArbreTolerant's for variantes[k], whose
+// other rules are the first variant's. Each node is searched once for every variant that
+// reaches it, each character swept once for all of them; the variants whose tests send the
+// same species to a side share that side's search. The progress counts the specimens that
+// reach a leaf of the first variant's tree. The build ends with the first error that any
+// variant meets.
 std::vector<PNoeud> ConstruireArbresTolerants(const dataset::ListeSpecimens& specimens,
                                               const std::vector<const ReglesConstruction*>& variantes,
                                               const OptionsConstruction& options = {});
