@@ -480,14 +480,11 @@ private:
             trie = &lues;
         }
         const Ordre& entrees = *trie;
-        // Each entry's species, read once: the sweep and its look-backs read them in order.
-        std::vector<std::int32_t> especes(entrees.size());
+        const auto especeDe = [&](std::size_t i) {
+            return static_cast<std::size_t>(m_locale[static_cast<std::size_t>(entrees[i].specimen)]);
+        };
         std::vector<std::size_t> connus(k, 0);
-        for (std::size_t i = 0; i < entrees.size(); ++i) {
-            especes[i] = m_locale[static_cast<std::size_t>(entrees[i].specimen)];
-            ++connus[static_cast<std::size_t>(especes[i])];
-        }
-        const auto especeDe = [&](std::size_t i) { return static_cast<std::size_t>(especes[i]); };
+        for (std::size_t i = 0; i < entrees.size(); ++i) ++connus[especeDe(i)];
         // A species without a known value would have no side that the key could state.
         if (std::ranges::find(connus, std::size_t{0}) != connus.end()) return meilleurs;
 
