@@ -1,4 +1,5 @@
-// The automatic choice of the tolerance: every pair built and cross-validated in turn.
+// The automatic choice of the tolerance: every pair built on the whole list and cross-validated,
+// the pairs that differ only in their tolerance and gap factor sharing their builds.
 #include "analyse/choix_tolerance.h"
 
 #include <cmath>
@@ -6,6 +7,7 @@
 
 #include "text/nombre.h"
 #include "tree/noeud.h"
+#include "tree/tolerance.h"
 
 namespace morvane::analyse {
 
@@ -49,22 +51,36 @@ ChoixTolerance ChoisirTolerance(const ListeSpecimens& specimens, const std::vect
     ChoixTolerance choix;
     tree::OptionsConstruction construction;
     construction.fils = validation.fils;
+    construction.arret = arret;
+    std::vector<tree::ReglesConstruction> variantes;
     for (const double tolerance : TolerancesEssayees)
         for (const double facteur : FacteursEssayes) {
-            if (arret.stop_requested()) throw tree::ConstructionAnnulee();
             tree::ReglesConstruction r = regles;
             r.tolerance = tolerance;
             r.facteurEcarts = facteur;
-            EssaiTolerance e;
-            e.tolerance = tolerance;
-            e.facteurEcarts = facteur;
-            Compter(tree::ConstruireArbre(specimens, r, construction).get(), e.couplets, e.especesNommees);
-            // Each fold's key takes the pair's factor on its gaps, as the key on the whole list does.
-            const ResultatValidation resultat = Valider(specimens, mesures, r, validation);
-            e.corrects = resultat.total.corrects;
-            e.total = resultat.total.total();
-            choix.essais.push_back(e);
+            variantes.push_back(r);
         }
+    // Every pair's key on the whole list, then every pair cross-validated with the same
+    // folds, each fold's keys taking their pair's factor on its gaps as the whole list's do.
+    // The tolerant pairs share their builds.
+    if (arret.stop_requested()) throw tree::ConstructionAnnulee();
+    const std::vector<tree::PNoeud> arbres = tree::ConstruireArbres(specimens, variantes, construction);
+    for (std::size_t k = 0; k < variantes.size(); ++k) {
+        EssaiTolerance e;
+        e.tolerance = variantes[k].tolerance;
+        e.facteurEcarts = variantes[k].facteurEcarts;
+        Compter(arbres[k].get(), e.couplets, e.especesNommees);
+        choix.essais.push_back(e);
+    }
+    if (arret.stop_requested()) throw tree::ConstructionAnnulee();
+    OptionsValidation plis = validation;
+    if (arret.stop_possible()) plis.arret = arret;
+    const std::vector<ResultatValidation> resultats = ValiderPlusieurs(specimens, mesures, variantes, plis);
+    if (arret.stop_requested()) throw tree::ConstructionAnnulee();
+    for (std::size_t k = 0; k < variantes.size(); ++k) {
+        choix.essais[k].corrects = resultats[k].total.corrects;
+        choix.essais[k].total = resultats[k].total.total();
+    }
     for (std::size_t i = 1; i < choix.essais.size(); ++i)
         if (Meilleur(choix.essais[i], choix.essais[choix.choisi])) choix.choisi = i;
     choix.regles = regles;

@@ -41,7 +41,8 @@ struct ChoixTolerance {
 // usable characters of `regles`, and keeps the best cross-validated accuracy (the rules of
 // Valider, `validation`'s folds and seed), ties to fewer couplets, then to the larger gap
 // factor, then to the smaller tolerance. Throws what Valider and the builds throw.
-// A stop requested in `arret` ends the choice between two pairs with tree::ConstructionAnnulee.
+// A stop requested in `arret` ends the choice with tree::ConstructionAnnulee, within the
+// build under way.
 ChoixTolerance ChoisirTolerance(const ListeSpecimens& specimens, const std::vector<std::string>& mesures,
                                 const tree::ReglesConstruction& regles, const OptionsValidation& validation,
                                 std::stop_token arret = {});

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -35,6 +36,8 @@ struct OptionsValidation {
     // The threads of the whole validation, shared between the folds and their builds.
     // 0 takes commun::FilsDeCalcul().
     std::size_t fils = 0;
+    // A stop request ends the folds' builds with tree::ConstructionAnnulee.
+    std::stop_token arret;
 };
 
 struct Comptes {
@@ -72,5 +75,15 @@ std::vector<std::int32_t> RepartirEnPlis(const ListeSpecimens& specimens, int pl
 ResultatValidation Valider(const ListeSpecimens& specimens, const std::vector<std::string>& mesures,
                            const tree::ReglesConstruction& regles, const OptionsValidation& options,
                            const Constructeur& construire = tree::ConstruireArbre);
+
+// The cross-validation of several rules with the same folds: result k is what Valider gives
+// for variantes[k] with the default builder. Each fold builds every variant's key in one
+// call of tree::ConstruireArbres, so that the variants that differ only in their tolerance
+// and gap factor share their build. Throws, as Valider does, the error of the first fold
+// that fails.
+std::vector<ResultatValidation> ValiderPlusieurs(const ListeSpecimens& specimens,
+                                                 const std::vector<std::string>& mesures,
+                                                 const std::vector<tree::ReglesConstruction>& variantes,
+                                                 const OptionsValidation& options);
 
 }  // namespace morvane::analyse

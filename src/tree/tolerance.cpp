@@ -1,13 +1,20 @@
 // The tolerant builder: one sorted sweep per character at each node, with each species'
 // count on either side, its side, and the number of species that have too many exceptions.
+// Rules that differ only in their tolerance and gap factor share the builder: a species'
+// side, the typical values and the score of a cut depend on neither, so that one sweep
+// finds every variant's best cut, and the variants go down the tree together for as long
+// as their tests part the species alike.
 #include "tree/tolerance.h"
 
 #include <oneapi/tbb/parallel_for.h>
 #include <oneapi/tbb/task_arena.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <memory>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -56,7 +63,7 @@ struct Entree {
 // A node's specimens with a known value of one character, in ascending order of that value.
 using Ordre = std::vector<Entree>;
 
-// The best test of one character at a node.
+// The best test of one character at a node, for one variant.
 struct Meilleur {
     bool trouve = false;
     double score = 0;
@@ -64,36 +71,61 @@ struct Meilleur {
     double seuil = 0;
 };
 
+// The test that a variant makes at a node; no character makes a leaf.
+struct Choix {
+    std::int32_t caractere = -1;
+    double seuil = 0;
+};
+
+// The variants that search a node: the distinct tolerances among them, and each one's
+// tolerance (an index into them) and gap factor.
+struct VariantesDuNoeud {
+    std::vector<double> tolerances;
+    std::vector<std::size_t> tolerance;
+    std::vector<double> facteur;
+};
+
 class ConstructeurTolerant {
 public:
-    ConstructeurTolerant(const dataset::ListeSpecimens& specimens, const ReglesConstruction& regles,
-                         const OptionsConstruction& options)
+    // The variants share everything but their tolerance and gap factor, which the first
+    // one's rules stand for.
+    ConstructeurTolerant(const dataset::ListeSpecimens& specimens,
+                         const std::vector<const ReglesConstruction*>& variantes, const OptionsConstruction& options)
         : m_specimens(specimens),
-          m_regles(regles),
+          m_regles(*variantes.front()),
           m_options(options),
-          m_cart(regles.methode == Methode::CART),
+          m_cart(m_regles.methode == Methode::CART),
           m_fils(commun::FilsDeCalcul(options.fils)),
           m_locale(specimens.size(), -1),
-          m_aDroite(specimens.size(), 0) {
+          m_aDroite(specimens.size(), 0),
+          m_dedans(specimens.size(), 0) {
         std::unordered_map<std::string_view, std::int32_t> indices;
         m_espece.reserve(specimens.size());
         for (const dataset::TSpecimen* s : specimens)
             m_espece.push_back(indices.emplace(s->espece, static_cast<std::int32_t>(indices.size())).first->second);
+        for (const ReglesConstruction* r : variantes) {
+            m_tolerances.push_back(r->tolerance);
+            m_facteurs.push_back(r->facteurEcarts);
+        }
     }
 
-    PNoeud Construire() {
+    // One tree per variant, in the order of the variants.
+    std::vector<PNoeud> Construire() {
         if (m_options.progression) {
             m_options.progression->places = 0;
             m_options.progression->total = m_specimens.size();
         }
-        PNoeud racine;
+        std::vector<PNoeud> racines(m_tolerances.size());
         const bool partager = m_fils > 1 && m_specimens.size() >= SpecimensPourPartager;
         const auto construire = [&] {
             Tache t;
             t.liste.resize(m_specimens.size());
             for (std::size_t i = 0; i < t.liste.size(); ++i) t.liste[i] = static_cast<std::int32_t>(i);
             t.profondeur = m_regles.profondeurMaximale;
-            t.place = &racine;
+            for (std::size_t v = 0; v < racines.size(); ++v) {
+                t.variantes.push_back(static_cast<std::int32_t>(v));
+                t.places.push_back(&racines[v]);
+            }
             if (t.profondeur != 0) t.ordres = TrierRacine(partager);
             Derouler(std::move(t), partager);
         };
@@ -104,15 +136,19 @@ public:
         } else {
             construire();
         }
-        return racine;
+        return racines;
     }
 
 private:
     struct Tache {
         std::vector<std::int32_t> liste;  // places in m_specimens, in list order
         std::vector<Ordre> ordres;        // per presorted character; empty for a node that searches nothing
-        std::int32_t profondeur = 0;      // the depth budget left
-        PNoeud* place = nullptr;
+        // The orders of a parent whose variants parted: the node takes its own from them
+        // when it searches, so that the parent's orders are not copied for every side at once.
+        std::shared_ptr<std::vector<Ordre>> source;
+        std::int32_t profondeur = 0;        // the depth budget left
+        std::vector<std::int32_t> variantes;  // the variants that reach this node
+        std::vector<PNoeud*> places;          // where each of them keeps the node
     };
 
     // The node's species numbered from 0 in the order of their first specimen, with their
@@ -179,44 +215,137 @@ private:
     void Derouler(Tache racine, bool partager) {
         std::vector<Tache> pile;
         pile.push_back(std::move(racine));
+        std::vector<Tache> enfants;
         while (!pile.empty()) {
             Tache t = std::move(pile.back());
             pile.pop_back();
             if (m_options.arret.stop_requested()) throw ConstructionAnnulee();
-            Tache enfants[2];
-            if (!Traiter(t, enfants[0], enfants[1], partager)) continue;
-            pile.push_back(std::move(enfants[1]));
-            pile.push_back(std::move(enfants[0]));
+            enfants.clear();
+            Traiter(t, enfants, partager);
+            // The first child is worked out first, as a recursive build would.
+            for (auto it = enfants.rbegin(); it != enfants.rend(); ++it) pile.push_back(std::move(*it));
         }
     }
 
-    // A leaf (false) or a test node whose children's tasks are filled in (true).
-    bool Traiter(Tache& t, Tache& gauche, Tache& droite, bool partager) {
-        auto& noeud = *t.place = std::make_unique<TNoeud>();
+    // The orders of the node's specimens, taken from those of a parent whose variants parted.
+    std::vector<Ordre> Extraire(const std::vector<Ordre>& source, const std::vector<std::int32_t>& liste,
+                                bool partager) {
+        for (const std::int32_t i : liste) m_dedans[static_cast<std::size_t>(i)] = 1;
+        std::vector<Ordre> ordres(source.size());
+        PourChaque(source.size(), partager && liste.size() >= SpecimensPourPartager, [&](std::size_t k) {
+            std::size_t dedans = 0;
+            for (const Entree& e : source[k]) dedans += m_dedans[static_cast<std::size_t>(e.specimen)];
+            ordres[k].reserve(dedans);
+            for (const Entree& e : source[k])
+                if (m_dedans[static_cast<std::size_t>(e.specimen)]) ordres[k].push_back(e);
+        });
+        for (const std::int32_t i : liste) m_dedans[static_cast<std::size_t>(i)] = 0;
+        return ordres;
+    }
+
+    // Makes the node of every variant that reaches it, and appends the tasks of their
+    // children: the variants whose tests send the same species to a side share its task.
+    void Traiter(Tache& t, std::vector<Tache>& enfants, bool partager) {
         const std::vector<std::size_t> effectif = Numeroter(t.liste);
-        std::int32_t caractere = -1;
-        double seuil = 0;
-        if (t.profondeur != 0 && effectif.size() > 1) Chercher(t, effectif, partager, caractere, seuil);
-        if (caractere < 0) {
-            noeud->IsFeuille = true;
-            noeud->Espece = Majoritaire(t.liste);
-            if (m_options.progression) m_options.progression->places.fetch_add(t.liste.size());
-            return false;
+        const bool cherche = t.profondeur != 0 && effectif.size() > 1;
+        if (cherche && t.ordres.empty() && t.source) t.ordres = Extraire(*t.source, t.liste, partager);
+        t.source.reset();
+        std::vector<Choix> choix(t.variantes.size());
+        if (cherche) Chercher(t, effectif, partager, choix);
+
+        // The variants grouped by their test, in the order of their first variant; the
+        // thresholds compare by their bits.
+        std::vector<std::vector<std::size_t>> groupes;
+        for (std::size_t v = 0; v < choix.size(); ++v) {
+            const auto meme = [&](const std::vector<std::size_t>& g) {
+                const Choix& c = choix[g.front()];
+                return c.caractere == choix[v].caractere &&
+                       (c.caractere < 0 ||
+                        std::bit_cast<std::uint64_t>(c.seuil) == std::bit_cast<std::uint64_t>(choix[v].seuil));
+            };
+            const auto it = std::ranges::find_if(groupes, meme);
+            if (it == groupes.end())
+                groupes.push_back({v});
+            else
+                it->push_back(v);
         }
-        // Each species goes where most of its specimens with a known value lie, Gauche on a tie.
-        std::vector<std::size_t> aGauche(effectif.size()), aDroite(effectif.size());
+        // The children, one task per distinct side: tests that part the node's species alike
+        // send their variants to the same children, whatever their characters and thresholds.
+        struct Cote {
+            std::vector<char> especes;  // per species of the node: whether it goes there
+            Tache tache;
+        };
+        std::vector<Cote> cotes;
+        const auto rejoindre = [&](std::vector<char> especes, std::int32_t variante, PNoeud* place) {
+            auto it = std::ranges::find_if(cotes, [&](const Cote& c) { return c.especes == especes; });
+            if (it == cotes.end()) {
+                cotes.push_back({std::move(especes), {}});
+                it = std::prev(cotes.end());
+                it->tache.profondeur = t.profondeur - 1;
+            }
+            it->tache.variantes.push_back(variante);
+            it->tache.places.push_back(place);
+        };
+        for (const std::vector<std::size_t>& groupe : groupes) {
+            const Choix& c = choix[groupe.front()];
+            if (c.caractere < 0) {
+                const std::string espece = Majoritaire(t.liste);
+                for (const std::size_t v : groupe) {
+                    auto& noeud = *t.places[v] = std::make_unique<TNoeud>();
+                    noeud->IsFeuille = true;
+                    noeud->Espece = espece;
+                }
+                // The progress follows the first variant's tree.
+                if (m_options.progression &&
+                    std::ranges::any_of(groupe, [&](std::size_t v) { return t.variantes[v] == 0; }))
+                    m_options.progression->places.fetch_add(t.liste.size());
+                continue;
+            }
+            const std::vector<char> droite = EspecesADroite(t, c, effectif.size());
+            std::vector<char> gauche(droite.size());
+            for (std::size_t e = 0; e < droite.size(); ++e) gauche[e] = !droite[e];
+            for (const std::size_t v : groupe) {
+                auto& noeud = *t.places[v] = std::make_unique<TNoeud>();
+                noeud->IsFeuille = false;
+                noeud->IndexCaractere = c.caractere;
+                noeud->Seuil = c.seuil;
+                rejoindre(gauche, t.variantes[v], &noeud->Gauche);
+                rejoindre(droite, t.variantes[v], &noeud->Droite);
+            }
+        }
+        for (Cote& c : cotes)
+            for (const std::int32_t i : t.liste)
+                if (c.especes[static_cast<std::size_t>(m_locale[static_cast<std::size_t>(i)])]) c.tache.liste.push_back(i);
+        if (cotes.size() == 2) {
+            // One partition for every variant: the node's orders are split between its two sides.
+            for (const std::int32_t i : t.liste)
+                m_aDroite[static_cast<std::size_t>(i)] =
+                    cotes[1].especes[static_cast<std::size_t>(m_locale[static_cast<std::size_t>(i)])];
+            RepartirLesOrdres(t, cotes[0].tache, cotes[1].tache, partager);
+        } else if (!cotes.empty() && !t.ordres.empty()) {
+            // Each side takes its orders from the node's when it searches.
+            const auto source = std::make_shared<std::vector<Ordre>>(std::move(t.ordres));
+            for (Cote& c : cotes) c.tache.source = source;
+        }
+        for (Cote& c : cotes) enfants.push_back(std::move(c.tache));
+    }
+
+    // The species of the node that a test sends to Droite: each species goes where most of
+    // its specimens with a known value lie, Gauche on a tie.
+    std::vector<char> EspecesADroite(const Tache& t, const Choix& c, std::size_t especes) const {
+        std::vector<std::size_t> aGauche(especes), aDroite(especes);
         for (const std::int32_t i : t.liste) {
-            const double v = Valeur(i, caractere);
+            const double v = Valeur(i, c.caractere);
             if (v == Inconnu) continue;
-            (v <= seuil ? aGauche : aDroite)[static_cast<std::size_t>(m_locale[static_cast<std::size_t>(i)])] += 1;
+            (v <= c.seuil ? aGauche : aDroite)[static_cast<std::size_t>(m_locale[static_cast<std::size_t>(i)])] += 1;
         }
-        for (const std::int32_t i : t.liste) {
-            const auto e = static_cast<std::size_t>(m_locale[static_cast<std::size_t>(i)]);
-            const bool versDroite = aDroite[e] > aGauche[e];
-            m_aDroite[static_cast<std::size_t>(i)] = versDroite;
-            (versDroite ? droite : gauche).liste.push_back(i);
-        }
-        gauche.profondeur = droite.profondeur = t.profondeur - 1;
+        std::vector<char> droite(especes);
+        for (std::size_t e = 0; e < especes; ++e) droite[e] = aDroite[e] > aGauche[e];
+        return droite;
+    }
+
+    // The node's orders split between its two sides, order kept; the node gives its orders up.
+    void RepartirLesOrdres(Tache& t, Tache& gauche, Tache& droite, bool partager) {
         // The orders go to the children that will search: not past the depth budget, nor
         // to a side of one species.
         const auto chercheront = [&](const Tache& enfant) {
@@ -243,12 +372,6 @@ private:
                 }
                 Ordre().swap(t.ordres[k]);
             });
-        noeud->IsFeuille = false;
-        noeud->IndexCaractere = caractere;
-        noeud->Seuil = seuil;
-        gauche.place = &noeud->Gauche;
-        droite.place = &noeud->Droite;
-        return true;
     }
 
     // The majority species of the node: its specimens with some known value first, then
@@ -279,14 +402,25 @@ private:
         return dataset::CaracteresUtilisables(valides, m_regles.nombreNoms);
     }
 
-    void Chercher(const Tache& t, const std::vector<std::size_t>& effectif, bool partager, std::int32_t& caractere,
-                  double& seuil) const {
+    // The test of each variant of the node (choix, in the order of t.variantes).
+    void Chercher(const Tache& t, const std::vector<std::size_t>& effectif, bool partager,
+                  std::vector<Choix>& choix) const {
+        VariantesDuNoeud variantes;
+        for (const std::int32_t v : t.variantes) {
+            const double tolerance = m_tolerances[static_cast<std::size_t>(v)];
+            const auto it = std::ranges::find(variantes.tolerances, tolerance);
+            variantes.tolerance.push_back(static_cast<std::size_t>(it - variantes.tolerances.begin()));
+            if (it == variantes.tolerances.end()) variantes.tolerances.push_back(tolerance);
+            variantes.facteur.push_back(m_facteurs[static_cast<std::size_t>(v)]);
+        }
         const std::vector<std::int32_t> candidats = Candidats(t.liste);
-        std::vector<Meilleur> parCaractere(candidats.size());
+        std::vector<std::vector<Meilleur>> parCaractere(candidats.size());
         std::vector<std::exception_ptr> erreurs(candidats.size());
         PourChaque(candidats.size(), partager && t.liste.size() >= SpecimensPourPartager, [&](std::size_t c) {
             try {
-                parCaractere[c] = Balayer(t, effectif, candidats[c]);
+                parCaractere[c] = variantes.tolerances.size() == 1
+                                      ? Balayer<true>(t, effectif, candidats[c], variantes)
+                                      : Balayer<false>(t, effectif, candidats[c], variantes);
             } catch (...) {
                 erreurs[c] = std::current_exception();
             }
@@ -295,14 +429,15 @@ private:
         // characters one after the other would have met it.
         for (const std::exception_ptr& e : erreurs)
             if (e) std::rethrow_exception(e);
-        const Meilleur* meilleur = nullptr;
-        for (std::size_t c = 0; c < candidats.size(); ++c) {
-            const Meilleur& m = parCaractere[c];
-            if (!m.trouve) continue;
-            if (!meilleur || Meilleure(m.score, m.exceptions, *meilleur)) {
-                meilleur = &m;
-                caractere = candidats[c];
-                seuil = m.seuil;
+        for (std::size_t v = 0; v < choix.size(); ++v) {
+            const Meilleur* meilleur = nullptr;
+            for (std::size_t c = 0; c < candidats.size(); ++c) {
+                const Meilleur& m = parCaractere[c][v];
+                if (!m.trouve) continue;
+                if (!meilleur || Meilleure(m.score, m.exceptions, *meilleur)) {
+                    meilleur = &m;
+                    choix[v] = {candidats[c], m.seuil};
+                }
             }
         }
     }
@@ -316,14 +451,22 @@ private:
         return exceptions < m.exceptions;
     }
 
-    // The best cut of one character: an ascending sweep over the node's known values, each
-    // species' count below the cut moved along with its side and its exceptions. A species
-    // is on Gauche when at least half of its known values lie at or below the cut.
-    Meilleur Balayer(const Tache& t, const std::vector<std::size_t>& effectif, std::int32_t caractere) const {
-        Meilleur meilleur;
+    // The best cut of one character for each variant: an ascending sweep over the node's
+    // known values, each species' count below the cut moved along with its side and its
+    // exceptions. A species is on Gauche when at least half of its known values lie at or
+    // below the cut. Only the admissibility of a cut depends on the variant: the species
+    // with too many exceptions are counted for each tolerance, and the gap is each factor's.
+    // A node of one tolerance, as every node of a single key, counts them as a single number.
+    template <bool UneTolerance>
+    std::vector<Meilleur> Balayer(const Tache& t, const std::vector<std::size_t>& effectif, std::int32_t caractere,
+                                  const VariantesDuNoeud& variantes) const {
+        const std::size_t nV = variantes.tolerance.size(), nT = variantes.tolerances.size();
+        std::vector<Meilleur> meilleurs(nV);
         if (caractere < 0 || static_cast<std::size_t>(caractere) >= m_regles.ecarts.size())
             throw ErreurHorsLimites();
-        const double ecart = m_regles.ecarts[static_cast<std::size_t>(caractere)] * m_regles.facteurEcarts;
+        std::vector<double> ecarts(nV);
+        for (std::size_t v = 0; v < nV; ++v)
+            ecarts[v] = m_regles.ecarts[static_cast<std::size_t>(caractere)] * variantes.facteur[v];
         const std::size_t k = effectif.size();
 
         Ordre lues;
@@ -343,13 +486,18 @@ private:
         std::vector<std::size_t> connus(k, 0);
         for (std::size_t i = 0; i < entrees.size(); ++i) ++connus[especeDe(i)];
         // A species without a known value would have no side that the key could state.
-        if (std::ranges::find(connus, std::size_t{0}) != connus.end()) return meilleur;
+        if (std::ranges::find(connus, std::size_t{0}) != connus.end()) return meilleurs;
 
-        std::vector<std::size_t> permises(k), dessous(k, 0);
-        for (std::size_t e = 0; e < k; ++e) permises[e] = ExceptionsPermises(m_regles.tolerance, effectif[e]);
+        // permises[e * nT + a]: the exceptions that tolerance a allows species e.
+        std::vector<std::size_t> permises(k * nT), dessous(k, 0);
+        for (std::size_t e = 0; e < k; ++e)
+            for (std::size_t a = 0; a < nT; ++a)
+                permises[e * nT + a] = ExceptionsPermises(variantes.tolerances[a], effectif[e]);
         std::vector<char> aGauche(k, 0);
         const auto exceptions = [&](std::size_t e) { return std::min(dessous[e], connus[e] - dessous[e]); };
-        std::size_t enExces = 0;  // species with more exceptions than allowed
+        std::vector<std::size_t> enExces(nT, 0);  // per tolerance, the species with more exceptions than allowed
+        std::size_t admissibles = nT;             // the tolerances without any
+        std::size_t enExcesSeul = 0;              // enExces[0] when there is one tolerance
         std::size_t exceptionsTotales = 0;
         const std::size_t total = t.liste.size();
         std::size_t totalGauche = 0;  // specimens of the species on Gauche
@@ -364,8 +512,21 @@ private:
             const std::size_t avant = exceptions(e);
             ++dessous[e];
             const std::size_t apres = exceptions(e);
-            enExces = enExces + (apres > permises[e]) - (avant > permises[e]);
-            exceptionsTotales = exceptionsTotales + apres - avant;
+            if constexpr (UneTolerance) {
+                enExcesSeul = enExcesSeul + (apres > permises[e]) - (avant > permises[e]);
+                exceptionsTotales = exceptionsTotales + apres - avant;
+            } else if (apres != avant) {
+                const std::size_t* p = &permises[e * nT];
+                for (std::size_t a = 0; a < nT; ++a) {
+                    const bool etait = avant > p[a], est = apres > p[a];
+                    if (etait == est) continue;
+                    if (est)
+                        admissibles -= enExces[a]++ == 0;
+                    else
+                        admissibles += --enExces[a] == 0;
+                }
+                exceptionsTotales = exceptionsTotales + apres - avant;
+            }
             const bool gauche = 2 * dessous[e] >= connus[e];
             if (gauche != static_cast<bool>(aGauche[e])) {
                 aGauche[e] = gauche;
@@ -376,28 +537,33 @@ private:
             }
             // A cut lies between two distinct values, after the last entry of a group.
             if (i + 1 == m || entrees[i + 1].valeur == entrees[i].valeur) continue;
-            if (enExces > 0 || totalGauche == 0 || totalGauche == total) continue;
+            if ((UneTolerance ? enExcesSeul > 0 : admissibles == 0) || totalGauche == 0 || totalGauche == total)
+                continue;
             // The largest typical value on Gauche and the smallest on Droite: the entries
             // passed over on the way are exceptional, no more than the tolerance allows.
             std::size_t g = i;
             while (!aGauche[especeDe(g)]) --g;
             std::size_t d = i + 1;
             while (aGauche[especeDe(d)]) ++d;
-            if (!IsEcartRespecteEntreLesCotes(entrees[g].valeur, entrees[d].valeur, ecart)) continue;
-            if (partitionChangee) {
-                scoreDeLaPartition = Score(effectif, aGauche, total, totalGauche, carresGauche, carresTous);
-                partitionChangee = false;
-            }
-            // The score depends on the partition of the species alone; the sweep goes up, so
-            // that the remaining ties keep the smaller threshold.
-            if (!meilleur.trouve || Meilleure(scoreDeLaPartition, exceptionsTotales, meilleur)) {
-                meilleur.trouve = true;
-                meilleur.score = scoreDeLaPartition;
-                meilleur.exceptions = exceptionsTotales;
-                meilleur.seuil = entrees[i].valeur;
+            for (std::size_t v = 0; v < nV; ++v) {
+                if (!UneTolerance && enExces[variantes.tolerance[v]] > 0) continue;
+                if (!IsEcartRespecteEntreLesCotes(entrees[g].valeur, entrees[d].valeur, ecarts[v])) continue;
+                if (partitionChangee) {
+                    scoreDeLaPartition = Score(effectif, aGauche, total, totalGauche, carresGauche, carresTous);
+                    partitionChangee = false;
+                }
+                // The score depends on the partition of the species alone; the sweep goes up,
+                // so that the remaining ties keep the smaller threshold.
+                Meilleur& meilleur = meilleurs[v];
+                if (!meilleur.trouve || Meilleure(scoreDeLaPartition, exceptionsTotales, meilleur)) {
+                    meilleur.trouve = true;
+                    meilleur.score = scoreDeLaPartition;
+                    meilleur.exceptions = exceptionsTotales;
+                    meilleur.seuil = entrees[i].valeur;
+                }
             }
         }
-        return meilleur;
+        return meilleurs;
     }
 
     // CART's weighted Gini impurity, or C4.5's gain ratio, of the sides the species take.
@@ -426,23 +592,32 @@ private:
     }
 
     const dataset::ListeSpecimens& m_specimens;
-    const ReglesConstruction& m_regles;
+    const ReglesConstruction& m_regles;  // the first variant's
     const OptionsConstruction& m_options;
     const bool m_cart;
     const std::size_t m_fils;
     std::vector<std::int32_t> m_espece;   // per specimen of the list: its species, from 0
     std::vector<std::int32_t> m_colonne;  // per character: its presorted order, or -1
+    std::vector<double> m_tolerances, m_facteurs;  // per variant
     // Per specimen, while its node is searched and split: its species' number at the node,
     // and its side. Nodes are worked out one after the other.
     std::vector<std::int32_t> m_locale;
     std::vector<char> m_aDroite;
+    std::vector<char> m_dedans;  // per specimen, while a node takes its orders from a parent's: in the node
 };
 
 }  // namespace
 
+std::vector<PNoeud> ConstruireArbresTolerants(const dataset::ListeSpecimens& specimens,
+                                              const std::vector<const ReglesConstruction*>& variantes,
+                                              const OptionsConstruction& options) {
+    if (variantes.empty()) return {};
+    return ConstructeurTolerant(specimens, variantes, options).Construire();
+}
+
 PNoeud ConstruireArbreTolerant(const dataset::ListeSpecimens& specimens, const ReglesConstruction& regles,
                                const OptionsConstruction& options) {
-    return ConstructeurTolerant(specimens, regles, options).Construire();
+    return std::move(ConstructeurTolerant(specimens, {&regles}, options).Construire().front());
 }
 
 }  // namespace morvane::tree

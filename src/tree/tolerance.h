@@ -45,4 +45,26 @@ std::vector<bool> CotesParEspece(const dataset::ListeSpecimens& noeud, std::int3
 PNoeud ConstruireArbreTolerant(const dataset::ListeSpecimens& specimens, const ReglesConstruction& regles,
                                const OptionsConstruction& options = {});
 
+// The trees of tolerant rules (0 < tolerance < 0.5) that differ only in their tolerance and
+// gap factor, in one build: tree k is ConstruireArbreTolerant's for variantes[k], whose
+// other rules are the first variant's. Each node is searched once for every variant that
+// reaches it, each character swept once for all of them; the variants whose tests send the
+// same species to a side share that side's search. The progress counts the specimens that
+// reach a leaf of the first variant's tree. The build ends with the first error that any
+// variant meets.
+std::vector<PNoeud> ConstruireArbresTolerants(const dataset::ListeSpecimens& specimens,
+                                              const std::vector<const ReglesConstruction*>& variantes,
+                                              const OptionsConstruction& options = {});
+
+// The trees of several rules over the same list, which differ only in their tolerance and
+// gap factor: tree k is the tree of variantes[k], exactly as ConstruireArbre(specimens,
+// variantes[k], options) builds it, and a failed call throws the error that those calls,
+// one after the other, would meet first. The exact variants (tolerance 0) are built one by
+// one; the tolerant ones together, by ConstruireArbresTolerants. Variants whose other
+// rules differ anyway are built apart. The progress follows the first variant's build
+// alone; a stop request ends the whole call.
+std::vector<PNoeud> ConstruireArbres(const dataset::ListeSpecimens& specimens,
+                                     const std::vector<ReglesConstruction>& variantes,
+                                     const OptionsConstruction& options = {});
+
 }  // namespace morvane::tree

@@ -1,7 +1,9 @@
 // The report of a tolerant key, its curation list, and the automatic choice of the tolerance.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <vector>
 
 #include "analyse/choix_tolerance.h"
 #include "analyse/rapport.h"
@@ -10,6 +12,8 @@
 #include "app/rapport_cle.h"
 #include "dataset/caracteres.h"
 #include "dataset/import.h"
+#include "support/table_generee.h"
+#include "tree/regles_construction.h"
 
 namespace morvane::analyse {
 namespace {
@@ -131,6 +135,68 @@ TEST(ChoixTolerance, IrisEnAutomatique) {
     const std::string texte = TexteRapport(r, ",");
     EXPECT_NE(texte.find("Choix automatique de la tolérance (validation croisée)\n"), std::string::npos);
     EXPECT_NE(texte.find("(choix automatique)"), std::string::npos);
+}
+
+// The choice on a generated table is the one that each pair, built and cross-validated on
+// its own, gives: the same figures for every pair, and the same pair kept.
+TEST(ChoixTolerance, CommeChaquePaireSeule) {
+    essai::ParametresTable p;
+    p.forme = essai::Forme::Morphometrie;
+    p.specimens = 1200;
+    p.caracteres = 6;
+    p.especes = 24;
+    dataset::Dataset ds;
+    ASSERT_TRUE(app::ImporterOctets(ds, essai::TableCSV(p), Francais).reussi);
+    const ListeSpecimens tous = dataset::Liste(ds.specimens);
+    for (const tree::Methode m : {tree::Methode::CART, tree::Methode::C45}) {
+        SCOPED_TRACE(m == tree::Methode::CART ? "CART" : "C4.5");
+        tree::ReglesConstruction regles;
+        regles.methode = m;
+        regles.ecarts = ds.minecarts;
+        regles.caracteresOK = ds.CaracteresOK;
+        regles.nombreNoms = ds.mesures.size();
+        OptionsValidation v;
+        v.plis = PlisDuChoix;
+        const ChoixTolerance choix = ChoisirTolerance(tous, ds.mesures, regles, v);
+        ASSERT_EQ(choix.essais.size(), std::size(TolerancesEssayees) * std::size(FacteursEssayes));
+        std::set<std::size_t> exactitudes;
+        std::size_t k = 0;
+        for (const double tolerance : TolerancesEssayees)
+            for (const double facteur : FacteursEssayes) {
+                tree::ReglesConstruction r = regles;
+                r.tolerance = tolerance;
+                r.facteurEcarts = facteur;
+                const tree::PNoeud arbre = tree::ConstruireArbre(tous, r);
+                std::size_t couplets = 0;
+                std::set<std::string> nommees;
+                std::vector<const tree::TNoeud*> pile{arbre.get()};
+                while (!pile.empty()) {
+                    const tree::TNoeud* n = pile.back();
+                    pile.pop_back();
+                    if (n->IsFeuille) {
+                        if (!n->Espece.empty()) nommees.insert(n->Espece);
+                        continue;
+                    }
+                    ++couplets;
+                    pile.push_back(n->Gauche.get());
+                    pile.push_back(n->Droite.get());
+                }
+                const ResultatValidation validation = Valider(tous, ds.mesures, r, v);
+                const EssaiTolerance& e = choix.essais[k++];
+                EXPECT_EQ(e.tolerance, tolerance);
+                EXPECT_EQ(e.facteurEcarts, facteur);
+                EXPECT_EQ(e.couplets, couplets) << tolerance << " " << facteur;
+                EXPECT_EQ(e.especesNommees, nommees.size()) << tolerance << " " << facteur;
+                EXPECT_EQ(e.corrects, validation.total.corrects) << tolerance << " " << facteur;
+                EXPECT_EQ(e.total, validation.total.total()) << tolerance << " " << facteur;
+                exactitudes.insert(e.corrects);
+            }
+        // The pairs do not all score alike, so that the choice is a real one.
+        EXPECT_GT(exactitudes.size(), 1u);
+        for (const EssaiTolerance& e : choix.essais) EXPECT_LE(e.corrects, choix.essais[choix.choisi].corrects);
+        EXPECT_EQ(choix.regles.tolerance, choix.essais[choix.choisi].tolerance);
+        EXPECT_EQ(choix.regles.facteurEcarts, choix.essais[choix.choisi].facteurEcarts);
+    }
 }
 
 }  // namespace

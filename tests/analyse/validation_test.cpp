@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <stop_token>
 #include <thread>
 
 #include "app/commande_import.h"
@@ -205,6 +206,82 @@ TEST(Valider, LesFilsSontPartagesEntreLesPlisEtLeurConstruction) {
         }
         EXPECT_EQ(filsDonnes, std::vector<std::size_t>(static_cast<std::size_t>(c.plis), c.filsDeConstruction));
     }
+}
+
+// The cross-validation of several rules at once gives, rule by rule, what Valider gives:
+// the pairs of tolerance and gap factor of the automatic choice, on generated tables of
+// either method, the gaps of each fold or the user's, on one thread or four.
+TEST(ValiderPlusieurs, ChaqueVarianteCommeValider) {
+    const struct {
+        essai::Forme forme;
+        int specimens, caracteres, especes;
+    } tables[] = {{essai::Forme::Morphometrie, 1500, 6, 30},
+                  {essai::Forme::Aleatoire, 600, 5, 12},
+                  {essai::Forme::Egalites, 300, 4, 6}};
+    const double tolerances[] = {0, 0.01, 0.025, 0.05, 0.10, 0.15, 0.20, 0.25};
+    const double facteurs[] = {1, 0.5, 0.25, 0};
+    for (const auto& t : tables) {
+        essai::ParametresTable p;
+        p.forme = t.forme;
+        p.specimens = t.specimens;
+        p.caracteres = t.caracteres;
+        p.especes = t.especes;
+        dataset::Dataset ds;
+        ASSERT_TRUE(app::ImporterOctets(ds, essai::TableCSV(p), text::Regional{",", "fr"}).reussi);
+        const ListeSpecimens tous = dataset::Liste(ds.specimens);
+        for (const tree::Methode m : {tree::Methode::CART, tree::Methode::C45})
+            for (const bool ecartsDonnes : {false, true})
+                for (const std::size_t fils : {1u, 4u}) {
+                    SCOPED_TRACE(std::to_string(static_cast<int>(t.forme)) + (m == tree::Methode::CART ? " CART" : " C4.5") +
+                                 (ecartsDonnes ? " user's gaps " : " fold's gaps ") + std::to_string(fils));
+                    std::vector<tree::ReglesConstruction> variantes;
+                    for (const double tolerance : tolerances)
+                        for (const double facteur : facteurs) {
+                            tree::ReglesConstruction r;
+                            r.methode = m;
+                            r.tolerance = tolerance;
+                            r.facteurEcarts = facteur;
+                            variantes.push_back(r);
+                        }
+                    OptionsValidation o;
+                    o.plis = 5;
+                    o.graine = 7;
+                    o.fils = fils;
+                    if (ecartsDonnes) o.ecarts = std::vector<double>(ds.mesures.size(), 0.5);
+                    const std::vector<ResultatValidation> r = ValiderPlusieurs(tous, ds.mesures, variantes, o);
+                    ASSERT_EQ(r.size(), variantes.size());
+                    std::set<std::string> distincts;
+                    for (std::size_t k = 0; k < variantes.size(); ++k) {
+                        const std::string attendu = TexteValidation(Valider(tous, ds.mesures, variantes[k], o), ",");
+                        EXPECT_EQ(TexteValidation(r[k], ","), attendu) << "variant " << k;
+                        distincts.insert(attendu);
+                    }
+                    // The variants do not all validate alike, or the check would prove little.
+                    if (t.forme == essai::Forme::Morphometrie) {
+                        EXPECT_GT(distincts.size(), 1u);
+                    }
+                }
+    }
+}
+
+TEST(ValiderPlusieurs, NombreDePlisEtArret) {
+    const TableSpecimens t = Especes({{"a", 3}, {"b", 3}});
+    const ListeSpecimens l = dataset::Liste(t);
+    const std::vector<std::string> mesures{"x", "y", "z"};
+    tree::ReglesConstruction tolerante = Cart();
+    tolerante.tolerance = 0.1;
+    const std::vector<tree::ReglesConstruction> variantes{Cart(), tolerante};
+    OptionsValidation o;
+    o.plis = 7;
+    EXPECT_EQ(essai::MessageDe<Erreur>([&] { ValiderPlusieurs(l, mesures, variantes, o); }),
+              essai::MessageDe<Erreur>([&] { Valider(l, mesures, Cart(), o); }));
+    o.plis = 2;
+    EXPECT_EQ(ValiderPlusieurs(l, mesures, variantes, o).size(), 2u);
+    std::stop_source arret;
+    arret.request_stop();
+    o.arret = arret.get_token();
+    EXPECT_THROW(ValiderPlusieurs(l, mesures, variantes, o), tree::ConstructionAnnulee);
+    EXPECT_THROW(Valider(l, mesures, Cart(), o), tree::ConstructionAnnulee);
 }
 
 }  // namespace

@@ -1,12 +1,16 @@
 // The tolerant builder: the rule of each couplet checked from the build's own partition,
-// the exact key at a tolerance of 0, and a mismeasured specimen that the tolerance forgives.
+// the exact key at a tolerance of 0, a mismeasured specimen that the tolerance forgives,
+// and the shared build of several variants, tree by tree the one-by-one builds.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
+#include <memory>
+#include <stop_token>
 #include <string>
+#include <vector>
 
 #include "commun/erreurs.h"
 #include "dataset/caracteres.h"
@@ -202,6 +206,126 @@ TEST(Tolerance, MemeArbreQuelQueSoitLeNombreDeFils) {
         quatre.fils = 4;
         EXPECT_EQ(essai::Serialiser(ConstruireArbre(tous, r, un).get()),
                   essai::Serialiser(ConstruireArbre(tous, r, quatre).get()));
+    }
+}
+
+// The tolerances and gap factors of an automatic choice, every pair of them.
+std::vector<ReglesConstruction> Paires(const ReglesConstruction& base, const std::vector<double>& tolerances,
+                                       const std::vector<double>& facteurs) {
+    std::vector<ReglesConstruction> variantes;
+    for (const double tolerance : tolerances)
+        for (const double facteur : facteurs) {
+            ReglesConstruction r = base;
+            r.tolerance = tolerance;
+            r.facteurEcarts = facteur;
+            variantes.push_back(r);
+        }
+    return variantes;
+}
+
+const std::vector<double> TolerancesDuChoix = {0, 0.01, 0.025, 0.05, 0.10, 0.15, 0.20, 0.25};
+const std::vector<double> FacteursDuChoix = {1, 0.5, 0.25, 0};
+
+// Each variant's tree of the shared build, on one thread and on four, is the one that
+// ConstruireArbre builds for it alone.
+void VerifierCommeUnParUn(const ListeSpecimens& tous, const std::vector<ReglesConstruction>& variantes) {
+    std::vector<std::string> attendus;
+    OptionsConstruction un;
+    un.fils = 1;
+    for (const ReglesConstruction& r : variantes) attendus.push_back(essai::Serialiser(ConstruireArbre(tous, r, un).get()));
+    for (const std::size_t fils : {1u, 4u}) {
+        OptionsConstruction options;
+        options.fils = fils;
+        const std::vector<PNoeud> arbres = ConstruireArbres(tous, variantes, options);
+        ASSERT_EQ(arbres.size(), variantes.size());
+        for (std::size_t k = 0; k < variantes.size(); ++k)
+            EXPECT_EQ(essai::Serialiser(arbres[k].get()), attendus[k])
+                << "variant " << k << " (tolerance " << variantes[k].tolerance << ", factor "
+                << variantes[k].facteurEcarts << "), " << fils << " thread(s)";
+    }
+}
+
+TEST(ArbresPartages, ChaqueVarianteCommeSaConstructionSeule) {
+    const struct {
+        Forme forme;
+        int specimens, caracteres, especes;
+        double ecart;
+    } tables[] = {{Forme::Morphometrie, 800, 6, 16, 0.01},
+                  {Forme::Morphometrie, 600, 6, 12, 1},
+                  {Forme::Aleatoire, 400, 5, 8, 0.05},
+                  {Forme::Aleatoire, 400, 5, 8, 2},
+                  {Forme::Egalites, 300, 4, 6, 0.5},
+                  {Forme::Equilibree, 200, 3, 4, 3},
+                  // Large enough that the threads share a node's characters.
+                  {Forme::Morphometrie, 9000, 8, 40, 0.01}};
+    for (const auto& t : tables) {
+        const dataset::Dataset ds = essai::TableImportee(essai::Parametres(t.forme, t.specimens, t.caracteres, t.especes), t.ecart);
+        const ListeSpecimens tous = dataset::Liste(ds.specimens);
+        for (const Methode m : {Methode::CART, Methode::C45}) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(t.forme)) + " " + std::to_string(t.specimens) +
+                         (m == Methode::CART ? " CART" : " C4.5"));
+            const ReglesConstruction base = Regles(ds, m, 0);
+            // The pairs of the automatic choice, exact ones among them; the tolerant pairs
+            // alone; a single variant; duplicates and a variant of other characters, which
+            // cannot share the build of the others.
+            std::vector<ReglesConstruction> melange = Paires(base, {0.05, 0, 0.2, 0.05}, {0.5, 1});
+            melange[3].caracteresOK.pop_back();
+            const std::vector<ReglesConstruction> listes[] = {
+                Paires(base, TolerancesDuChoix, FacteursDuChoix),
+                Paires(base, {0.01, 0.025, 0.05, 0.10, 0.15, 0.20, 0.25}, FacteursDuChoix),
+                Paires(base, {0.1}, {0.25}),
+                melange};
+            for (const auto& variantes : listes) VerifierCommeUnParUn(tous, variantes);
+        }
+    }
+}
+
+// A failed shared build throws what the builds one by one would meet first: the tolerance
+// outside its bounds, or the gaps too short for the characters, whichever comes first.
+TEST(ArbresPartages, LaPremiereErreurDesConstructionsUneAUne) {
+    const dataset::Dataset ds = essai::TableImportee(essai::Parametres(Forme::Aleatoire, 300, 4, 6), 0.05);
+    const ListeSpecimens tous = dataset::Liste(ds.specimens);
+    const ReglesConstruction bonne = Regles(ds, Methode::CART, 0.05);
+    ReglesConstruction horsLimites = bonne, ecartsCourts = bonne;
+    horsLimites.tolerance = 0.5;
+    ecartsCourts.ecarts.resize(1);
+    const std::string tolerance = std::string("erreur: ") + MessageToleranceHorsLimites;
+    const std::string argument = "erreur: " + std::string(ErreurHorsLimites().what());
+    const struct {
+        std::vector<ReglesConstruction> variantes;
+        std::string erreur;
+    } cas[] = {{{bonne, horsLimites}, tolerance},
+               {{horsLimites, bonne}, tolerance},
+               {{bonne, ecartsCourts, horsLimites}, argument},
+               {{bonne, horsLimites, ecartsCourts}, tolerance},
+               {{ecartsCourts, bonne}, argument}};
+    for (const auto& c : cas) {
+        // The one-by-one builds do meet that error first.
+        std::string attendue;
+        for (const ReglesConstruction& r : c.variantes) {
+            attendue = essai::Resultat([&] { return ConstruireArbre(tous, r); });
+            if (attendue.starts_with("erreur: ")) break;
+        }
+        EXPECT_EQ(attendue, c.erreur);
+        EXPECT_EQ(essai::Resultat([&] { return std::move(ConstruireArbres(tous, c.variantes).front()); }), c.erreur);
+    }
+}
+
+// The progress follows the first variant's tree to its end; a stop request ends the call.
+TEST(ArbresPartages, ProgressionEtArret) {
+    const dataset::Dataset ds = essai::TableImportee(essai::Parametres(Forme::Morphometrie, 600, 6, 12), 0.01);
+    const ListeSpecimens tous = dataset::Liste(ds.specimens);
+    for (const double premiere : {0.0, 0.05}) {
+        const std::vector<ReglesConstruction> variantes = Paires(Regles(ds, Methode::CART, 0), {premiere, 0.2}, {1, 0});
+        OptionsConstruction options;
+        options.progression = std::make_shared<Progression>();
+        (void)ConstruireArbres(tous, variantes, options);
+        EXPECT_EQ(options.progression->total.load(), tous.size()) << premiere;
+        EXPECT_EQ(options.progression->places.load(), tous.size()) << premiere;
+        std::stop_source arret;
+        arret.request_stop();
+        options.arret = arret.get_token();
+        EXPECT_THROW((void)ConstruireArbres(tous, variantes, options), ConstructionAnnulee) << premiere;
     }
 }
 
