@@ -397,14 +397,16 @@ private:
                 continue;
             }
             const Couplet& k = m_couplets[static_cast<std::size_t>(t.position)];
-            for (auto [suivant, liste] : {std::pair(k.suivantDroite, &droite), std::pair(k.suivantGauche, &gauche)}) {
+            for (const auto& enfant : {std::pair(k.suivantDroite, &droite), std::pair(k.suivantGauche, &gauche)}) {
+                const std::int32_t suivant = enfant.first;
+                ListeSpecimens& liste = *enfant.second;
                 if (suivant < 0) continue;
-                if (m_groupe != nullptr && liste->size() >= ParTache)
-                    m_groupe->run([this, suivant, l = std::make_shared<ListeSpecimens>(std::move(*liste))] {
+                if (m_groupe != nullptr && liste.size() >= ParTache)
+                    m_groupe->run([this, suivant, l = std::make_shared<ListeSpecimens>(std::move(liste))] {
                         Parcourir(suivant, std::move(*l));
                     });
                 else
-                    pile.push_back({suivant, std::move(*liste)});
+                    pile.push_back({suivant, std::move(liste)});
             }
         }
     }
