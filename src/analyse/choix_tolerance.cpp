@@ -2,6 +2,7 @@
 // the pairs that differ only in their tolerance and gap factor sharing their builds.
 #include "analyse/choix_tolerance.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -47,8 +48,12 @@ bool Meilleur(const EssaiTolerance& a, const EssaiTolerance& b) {
 
 ChoixTolerance ChoisirTolerance(const ListeSpecimens& specimens, const std::vector<std::string>& mesures,
                                 const tree::ReglesConstruction& regles, const OptionsValidation& validation,
-                                std::stop_token arret) {
+                                std::stop_token arret, const std::shared_ptr<tree::Progression>& progression) {
     ChoixTolerance choix;
+    if (progression) {
+        progression->places = 0;
+        progression->total = static_cast<std::size_t>(std::max(validation.plis, 0)) + 1;
+    }
     tree::OptionsConstruction construction;
     construction.fils = validation.fils;
     construction.arret = arret;
@@ -73,8 +78,10 @@ ChoixTolerance ChoisirTolerance(const ListeSpecimens& specimens, const std::vect
         choix.essais.push_back(e);
     }
     if (arret.stop_requested()) throw tree::ConstructionAnnulee();
+    if (progression) progression->places = 1;
     OptionsValidation plis = validation;
     if (arret.stop_possible()) plis.arret = arret;
+    if (progression) plis.progression = progression;
     const std::vector<ResultatValidation> resultats = ValiderPlusieurs(specimens, mesures, variantes, plis);
     if (arret.stop_requested()) throw tree::ConstructionAnnulee();
     for (std::size_t k = 0; k < variantes.size(); ++k) {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <stop_token>
 #include <string>
 #include <string_view>
@@ -42,10 +43,12 @@ struct ChoixTolerance {
 // Valider, `validation`'s folds and seed), ties to fewer couplets, then to the larger gap
 // factor, then to the smaller tolerance. Throws what Valider and the builds throw.
 // A stop requested in `arret` ends the choice with tree::ConstructionAnnulee, within the
-// build under way.
+// build under way. When `progression` is given, its total is the folds plus one, and its
+// places count the steps done: the keys on the whole list, then each fold.
 ChoixTolerance ChoisirTolerance(const ListeSpecimens& specimens, const std::vector<std::string>& mesures,
                                 const tree::ReglesConstruction& regles, const OptionsValidation& validation,
-                                std::stop_token arret = {});
+                                std::stop_token arret = {},
+                                const std::shared_ptr<tree::Progression>& progression = {});
 
 // "5 %", "2,5 %", "0 %": a tolerance as the program writes it, with the separator given.
 std::string TexteTolerance(double tolerance, std::string_view separateur);

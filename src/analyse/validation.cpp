@@ -167,6 +167,7 @@ void ParcourirLesPlis(const OptionsValidation& options, tree::OptionsConstructio
     const auto validerLePli = [&](std::size_t f) {
         try {
             travail(static_cast<std::int32_t>(f));
+            if (options.progression) options.progression->places.fetch_add(1, std::memory_order_relaxed);
         } catch (...) {
             erreurs[f] = std::current_exception();
         }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -38,6 +39,9 @@ struct OptionsValidation {
     std::size_t fils = 0;
     // A stop request ends the folds' builds with tree::ConstructionAnnulee.
     std::stop_token arret;
+    // When given, each fold adds 1 to `places` once it is done: a window can show how far
+    // the validation got.
+    std::shared_ptr<tree::Progression> progression;
 };
 
 struct Comptes {

@@ -18,7 +18,8 @@ std::shared_ptr<const CleGeneree> ConstruireCle(const dataset::Dataset& ds, cons
         validation.plis = analyse::PlisDuChoix;
         validation.fils = options.construction.fils;
         const analyse::ChoixTolerance choix = analyse::ChoisirTolerance(
-            cle->specimens, ds.mesures, cle->options.regles, validation, options.construction.arret);
+            cle->specimens, ds.mesures, cle->options.regles, validation, options.construction.arret,
+            options.construction.progression);
         cle->options.regles = choix.regles;
         cle->essais = choix.essais;
         cle->essaiChoisi = choix.choisi;

@@ -199,5 +199,25 @@ TEST(ChoixTolerance, CommeChaquePaireSeule) {
     }
 }
 
+// The choice counts its steps where a window can read them: the keys on the whole list,
+// then each fold, up to its total.
+TEST(ChoixTolerance, CompteSesEtapes) {
+    const dataset::Dataset ds = UnSpecimenMalMesure();
+    tree::ReglesConstruction regles;
+    regles.ecarts = ds.minecarts;
+    regles.caracteresOK = ds.CaracteresOK;
+    regles.nombreNoms = ds.mesures.size();
+    for (const std::size_t fils : {std::size_t{1}, std::size_t{3}}) {
+        OptionsValidation v;
+        v.plis = 4;
+        v.fils = fils;
+        const auto progression = std::make_shared<tree::Progression>();
+        progression->places = 99;
+        ChoisirTolerance(dataset::Liste(ds.specimens), ds.mesures, regles, v, {}, progression);
+        EXPECT_EQ(progression->total, 5u) << fils;
+        EXPECT_EQ(progression->places, 5u) << fils;
+    }
+}
+
 }  // namespace
 }  // namespace morvane::analyse
