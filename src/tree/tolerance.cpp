@@ -23,11 +23,18 @@
 #include "commun/fils.h"
 #include "dataset/caracteres.h"
 #include "tree/ecart.h"
+#include "tree/detail/balayage_tolerant.h"
 #include "tree/primitives.h"
 
 namespace morvane::tree {
 
 using dataset::Inconnu;
+using detail::BalayerTolerant;
+using detail::Entree;
+using detail::Meilleur;
+using detail::Meilleure;
+using detail::Ordre;
+using detail::VariantesDuNoeud;
 
 std::size_t ExceptionsPermises(double tolerance, std::size_t specimens) {
     return static_cast<std::size_t>(std::floor(tolerance * static_cast<double>(specimens) + 1e-9));
@@ -55,34 +62,10 @@ namespace {
 // would cost more than it saves.
 constexpr std::size_t SpecimensPourPartager = 4096;
 
-// A known value of one character, with the specimen it belongs to (its place in the list).
-struct Entree {
-    double valeur;
-    std::int32_t specimen;
-};
-// A node's specimens with a known value of one character, in ascending order of that value.
-using Ordre = std::vector<Entree>;
-
-// The best test of one character at a node, for one variant.
-struct Meilleur {
-    bool trouve = false;
-    double score = 0;
-    std::size_t exceptions = 0;  // the exceptional specimens of the test, all species together
-    double seuil = 0;
-};
-
 // The test that a variant makes at a node; no character makes a leaf.
 struct Choix {
     std::int32_t caractere = -1;
     double seuil = 0;
-};
-
-// The variants that search a node: the distinct tolerances among them, and each one's
-// tolerance (an index into them) and gap factor.
-struct VariantesDuNoeud {
-    std::vector<double> tolerances;
-    std::vector<std::size_t> tolerance;
-    std::vector<double> facteur;
 };
 
 class ConstructeurTolerant {
@@ -418,9 +401,7 @@ private:
         std::vector<std::exception_ptr> erreurs(candidats.size());
         PourChaque(candidats.size(), partager && t.liste.size() >= SpecimensPourPartager, [&](std::size_t c) {
             try {
-                parCaractere[c] = variantes.tolerances.size() == 1
-                                      ? Balayer<true>(t, effectif, candidats[c], variantes)
-                                      : Balayer<false>(t, effectif, candidats[c], variantes);
+                parCaractere[c] = Balayer(t, effectif, candidats[c], variantes);
             } catch (...) {
                 erreurs[c] = std::current_exception();
             }
@@ -434,7 +415,7 @@ private:
             for (std::size_t c = 0; c < candidats.size(); ++c) {
                 const Meilleur& m = parCaractere[c][v];
                 if (!m.trouve) continue;
-                if (!meilleur || Meilleure(m.score, m.exceptions, *meilleur)) {
+                if (!meilleur || Meilleure(m_cart, m.score, m.exceptions, *meilleur)) {
                     meilleur = &m;
                     choix[v] = {candidats[c], m.seuil};
                 }
@@ -442,33 +423,12 @@ private:
         }
     }
 
-    // Whether a test of this score and these exceptions beats the best so far. Among tests
-    // of equal score, which part the species alike, the one with fewer exceptional specimens
-    // wins: where a clean gap separates the species, the key cuts there, as the exact key
-    // would. Remaining ties keep the first test met.
-    bool Meilleure(double score, std::size_t exceptions, const Meilleur& m) const {
-        if (score != m.score) return m_cart ? score < m.score : score > m.score;
-        return exceptions < m.exceptions;
-    }
-
-    // The best cut of one character for each variant: an ascending sweep over the node's
-    // known values, each species' count below the cut moved along with its side and its
-    // exceptions. A species is on Gauche when at least half of its known values lie at or
-    // below the cut. Only the admissibility of a cut depends on the variant: the species
-    // with too many exceptions are counted for each tolerance, and the gap is each factor's.
-    // A node of one tolerance, as every node of a single key, counts them as a single number.
-    template <bool UneTolerance>
+    // The best cut of one character for each variant of the node, from the character's
+    // order at the node (read from the values when it has no presorted order).
     std::vector<Meilleur> Balayer(const Tache& t, const std::vector<std::size_t>& effectif, std::int32_t caractere,
                                   const VariantesDuNoeud& variantes) const {
-        const std::size_t nV = variantes.tolerance.size(), nT = variantes.tolerances.size();
-        std::vector<Meilleur> meilleurs(nV);
         if (caractere < 0 || static_cast<std::size_t>(caractere) >= m_regles.ecarts.size())
             throw ErreurHorsLimites();
-        std::vector<double> ecarts(nV);
-        for (std::size_t v = 0; v < nV; ++v)
-            ecarts[v] = m_regles.ecarts[static_cast<std::size_t>(caractere)] * variantes.facteur[v];
-        const std::size_t k = effectif.size();
-
         Ordre lues;
         const Ordre* trie = OrdreDe(t, caractere);
         if (trie == nullptr) {
@@ -479,116 +439,8 @@ private:
             std::ranges::stable_sort(lues, [](const Entree& a, const Entree& b) { return a.valeur < b.valeur; });
             trie = &lues;
         }
-        const Ordre& entrees = *trie;
-        const auto especeDe = [&](std::size_t i) {
-            return static_cast<std::size_t>(m_locale[static_cast<std::size_t>(entrees[i].specimen)]);
-        };
-        std::vector<std::size_t> connus(k, 0);
-        for (std::size_t i = 0; i < entrees.size(); ++i) ++connus[especeDe(i)];
-        // A species without a known value would have no side that the key could state.
-        if (std::ranges::find(connus, std::size_t{0}) != connus.end()) return meilleurs;
-
-        // permises[e * nT + a]: the exceptions that tolerance a allows species e.
-        std::vector<std::size_t> permises(k * nT), dessous(k, 0);
-        for (std::size_t e = 0; e < k; ++e)
-            for (std::size_t a = 0; a < nT; ++a)
-                permises[e * nT + a] = ExceptionsPermises(variantes.tolerances[a], effectif[e]);
-        std::vector<char> aGauche(k, 0);
-        const auto exceptions = [&](std::size_t e) { return std::min(dessous[e], connus[e] - dessous[e]); };
-        std::vector<std::size_t> enExces(nT, 0);  // per tolerance, the species with more exceptions than allowed
-        std::size_t admissibles = nT;             // the tolerances without any
-        std::size_t enExcesSeul = 0;              // enExces[0] when there is one tolerance
-        std::size_t exceptionsTotales = 0;
-        const std::size_t total = t.liste.size();
-        std::size_t totalGauche = 0;  // specimens of the species on Gauche
-        std::uint64_t carresGauche = 0, carresTous = 0;
-        for (const std::size_t n : effectif) carresTous += static_cast<std::uint64_t>(n) * n;
-        bool partitionChangee = true;
-        double scoreDeLaPartition = 0;
-
-        const std::size_t m = entrees.size();
-        for (std::size_t i = 0; i < m; ++i) {
-            const std::size_t e = especeDe(i);
-            const std::size_t avant = exceptions(e);
-            ++dessous[e];
-            const std::size_t apres = exceptions(e);
-            if constexpr (UneTolerance) {
-                enExcesSeul = enExcesSeul + (apres > permises[e]) - (avant > permises[e]);
-                exceptionsTotales = exceptionsTotales + apres - avant;
-            } else if (apres != avant) {
-                const std::size_t* p = &permises[e * nT];
-                for (std::size_t a = 0; a < nT; ++a) {
-                    const bool etait = avant > p[a], est = apres > p[a];
-                    if (etait == est) continue;
-                    if (est)
-                        admissibles -= enExces[a]++ == 0;
-                    else
-                        admissibles += --enExces[a] == 0;
-                }
-                exceptionsTotales = exceptionsTotales + apres - avant;
-            }
-            const bool gauche = 2 * dessous[e] >= connus[e];
-            if (gauche != static_cast<bool>(aGauche[e])) {
-                aGauche[e] = gauche;
-                const auto n = static_cast<std::uint64_t>(effectif[e]);
-                totalGauche = gauche ? totalGauche + n : totalGauche - n;
-                carresGauche = gauche ? carresGauche + n * n : carresGauche - n * n;
-                partitionChangee = true;
-            }
-            // A cut lies between two distinct values, after the last entry of a group.
-            if (i + 1 == m || entrees[i + 1].valeur == entrees[i].valeur) continue;
-            if ((UneTolerance ? enExcesSeul > 0 : admissibles == 0) || totalGauche == 0 || totalGauche == total)
-                continue;
-            // The largest typical value on Gauche and the smallest on Droite: the entries
-            // passed over on the way are exceptional, no more than the tolerance allows.
-            std::size_t g = i;
-            while (!aGauche[especeDe(g)]) --g;
-            std::size_t d = i + 1;
-            while (aGauche[especeDe(d)]) ++d;
-            for (std::size_t v = 0; v < nV; ++v) {
-                if (!UneTolerance && enExces[variantes.tolerance[v]] > 0) continue;
-                if (!IsEcartRespecteEntreLesCotes(entrees[g].valeur, entrees[d].valeur, ecarts[v])) continue;
-                if (partitionChangee) {
-                    scoreDeLaPartition = Score(effectif, aGauche, total, totalGauche, carresGauche, carresTous);
-                    partitionChangee = false;
-                }
-                // The score depends on the partition of the species alone; the sweep goes up,
-                // so that the remaining ties keep the smaller threshold.
-                Meilleur& meilleur = meilleurs[v];
-                if (!meilleur.trouve || Meilleure(scoreDeLaPartition, exceptionsTotales, meilleur)) {
-                    meilleur.trouve = true;
-                    meilleur.score = scoreDeLaPartition;
-                    meilleur.exceptions = exceptionsTotales;
-                    meilleur.seuil = entrees[i].valeur;
-                }
-            }
-        }
-        return meilleurs;
-    }
-
-    // CART's weighted Gini impurity, or C4.5's gain ratio, of the sides the species take.
-    double Score(const std::vector<std::size_t>& effectif, const std::vector<char>& aGauche, std::size_t total,
-                 std::size_t totalGauche, std::uint64_t carresGauche, std::uint64_t carresTous) const {
-        const auto n = static_cast<double>(total);
-        const auto nG = static_cast<double>(totalGauche), nD = static_cast<double>(total - totalGauche);
-        if (m_cart) {
-            const double sG = static_cast<double>(carresGauche) / nG;
-            const double sD = static_cast<double>(carresTous - carresGauche) / nD;
-            return (n - sG - sD) / n;
-        }
-        // Entropies in bits from the sums of count × log2(count) of each side, summed in the
-        // order of the node's species so that a partition always scores the same.
-        double termesG = 0, termesD = 0;
-        for (std::size_t e = 0; e < effectif.size(); ++e) {
-            const auto c = static_cast<double>(effectif[e]);
-            (aGauche[e] ? termesG : termesD) += c * std::log2(c);
-        }
-        const double entropie = std::log2(n) - (termesG + termesD) / n;
-        const double entropieG = std::log2(nG) - termesG / nG, entropieD = std::log2(nD) - termesD / nD;
-        const double pG = nG / n, pD = nD / n;
-        const double gain = entropie - pG * entropieG - pD * entropieD;
-        const double information = -(pG * std::log2(pG) + pD * std::log2(pD));
-        return gain / information;
+        return BalayerTolerant(*trie, m_locale, effectif, t.liste.size(), variantes,
+                               m_regles.ecarts[static_cast<std::size_t>(caractere)], m_cart);
     }
 
     const dataset::ListeSpecimens& m_specimens;
