@@ -15,17 +15,7 @@ especes=${4:-500}
 
 # shellcheck source=../scripts/dependances.sh
 . "$racine/scripts/dependances.sh"
-manquants=()
-for p in "${morvane_paquets_comparaison[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || manquants+=("$p")
-done
-if [ ${#manquants[@]} -gt 0 ]; then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  echo "Installation des paquets manquants : ${manquants[*]}"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${manquants[@]}" >/dev/null
-fi
+morvane_installer_paquets "${morvane_paquets_comparaison[@]}"
 
 for f in "$build/morvane-cli" "$build/generer-table"; do
   [ -x "$f" ] || { echo "$f manque : construisez d'abord $build" >&2; exit 1; }

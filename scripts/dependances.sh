@@ -29,13 +29,11 @@ morvane_paquets_comparaison=(python3-sklearn  # the reference fit timed against 
                              r-cran-rpart     # the ordinary decision tree whose accuracy the keys' is set against
                             )
 
-# morvane_installer [test]: with "test", what ./test needs besides.
-morvane_installer() {
-  local paquets=("${morvane_paquets[@]}")
-  [ "${1:-}" = "test" ] && paquets+=("${morvane_paquets_test[@]}")
+# morvane_installer_paquets PAQUET...: installs those of the packages that are missing.
+morvane_installer_paquets() {
   local manquants=()
   local p
-  for p in "${paquets[@]}"; do
+  for p in "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || manquants+=("$p")
   done
   local sudo=""
@@ -45,6 +43,15 @@ morvane_installer() {
     $sudo apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${manquants[@]}" >/dev/null
   fi
+}
+
+# morvane_installer [test]: with "test", what ./test needs besides.
+morvane_installer() {
+  local paquets=("${morvane_paquets[@]}")
+  [ "${1:-}" = "test" ] && paquets+=("${morvane_paquets_test[@]}")
+  morvane_installer_paquets "${paquets[@]}"
+  local sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
   # The program's users work under a French locale; the tests pin it.
   if ! locale -a 2>/dev/null | grep -qi '^fr_FR\.utf-\?8$'; then
     $sudo sed -i 's/^# *fr_FR.UTF-8 UTF-8/fr_FR.UTF-8 UTF-8/' /etc/locale.gen

@@ -73,10 +73,7 @@ TEST(RapportTolerant, LeSpecimenMalMesureEstAVerifier) {
 // couplets, the larger gap factor and the smaller tolerance.
 TEST(ChoixTolerance, EssaieChaquePaireEtGardeLaMeilleure) {
     const dataset::Dataset ds = UnSpecimenMalMesure();
-    tree::ReglesConstruction regles;
-    regles.ecarts = ds.minecarts;
-    regles.caracteresOK = ds.CaracteresOK;
-    regles.nombreNoms = ds.mesures.size();
+    const tree::ReglesConstruction regles = app::ReglesDeLaTable(ds, {});
     OptionsValidation v;
     v.plis = PlisDuChoix;
     const ChoixTolerance choix = ChoisirTolerance(dataset::Liste(ds.specimens), ds.mesures, regles, v);
@@ -108,9 +105,7 @@ TEST(ChoixTolerance, ToutEgalLaCleExacte) {
     for (int i = 0; i < 12; ++i) csv += std::string("G;") + (i % 2 ? "x" : "y") + ";1;2;3\n";
     dataset::Dataset ds;
     ASSERT_TRUE(app::ImporterOctets(ds, csv, Francais).reussi);
-    tree::ReglesConstruction regles;
-    regles.ecarts = ds.minecarts;
-    regles.caracteresOK = ds.CaracteresOK;
+    const tree::ReglesConstruction regles = app::ReglesDeLaTable(ds, {});
     OptionsValidation v;
     v.plis = 3;
     const ChoixTolerance choix = ChoisirTolerance(dataset::Liste(ds.specimens), ds.mesures, regles, v);
@@ -150,11 +145,8 @@ TEST(ChoixTolerance, CommeChaquePaireSeule) {
     const ListeSpecimens tous = dataset::Liste(ds.specimens);
     for (const tree::Methode m : {tree::Methode::CART, tree::Methode::C45}) {
         SCOPED_TRACE(m == tree::Methode::CART ? "CART" : "C4.5");
-        tree::ReglesConstruction regles;
+        tree::ReglesConstruction regles = app::ReglesDeLaTable(ds, {});
         regles.methode = m;
-        regles.ecarts = ds.minecarts;
-        regles.caracteresOK = ds.CaracteresOK;
-        regles.nombreNoms = ds.mesures.size();
         OptionsValidation v;
         v.plis = PlisDuChoix;
         const ChoixTolerance choix = ChoisirTolerance(tous, ds.mesures, regles, v);
@@ -203,10 +195,7 @@ TEST(ChoixTolerance, CommeChaquePaireSeule) {
 // then each fold, up to its total.
 TEST(ChoixTolerance, CompteSesEtapes) {
     const dataset::Dataset ds = UnSpecimenMalMesure();
-    tree::ReglesConstruction regles;
-    regles.ecarts = ds.minecarts;
-    regles.caracteresOK = ds.CaracteresOK;
-    regles.nombreNoms = ds.mesures.size();
+    const tree::ReglesConstruction regles = app::ReglesDeLaTable(ds, {});
     for (const std::size_t fils : {std::size_t{1}, std::size_t{3}}) {
         OptionsValidation v;
         v.plis = 4;
